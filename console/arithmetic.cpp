@@ -1,0 +1,129 @@
+#include "console/arithmetic.h"
+
+namespace zerlo {
+
+std::uint64_t arithmeticSteps = 0;
+
+namespace {
+
+const ExtendedUnit* selectedUnit = nullptr;
+ArithmeticSettings settings = standardSettings;
+FaultHandler faultHandler = nullptr;
+ImmediateErrorHandler immediateErrorHandler = nullptr;
+
+const ExtendedUnit& unit() {
+    if (selectedUnit == nullptr) selectedUnit = nativeUnit() ? nativeUnit() : &portableUnit();
+    return *selectedUnit;
+}
+
+// Hands the first enabled fault among the flags to the handler. One operation raises at
+// most one of the three faults.
+inline void check(ArithFlags flags, OperationClass operation) {
+    ++arithmeticSteps;
+    const ArithFlags faults = flags & settings.faultMask;
+    if (faults == 0) [[likely]]
+        return;
+    if (faultHandler == nullptr) return;
+    if (faults & flagInvalid) {
+        faultHandler(FaultKind::invalidOperation, operation);
+    } else if (faults & flagDivideByZero) {
+        faultHandler(FaultKind::divisionByZero, operation);
+    } else {
+        faultHandler(FaultKind::overflow, operation);
+    }
+}
+
+}  // namespace
+
+void selectUnit(const ExtendedUnit& chosen) { selectedUnit = &chosen; }
+const ExtendedUnit& currentUnit() { return unit(); }
+
+void applySettings(ArithmeticSettings newSettings) {
+    if (&unit() == nativeUnit()) setNativeControlWord();
+    settings = newSettings;
+}
+ArithmeticSettings currentSettings() { return settings; }
+
+void setFaultHandler(FaultHandler handler) { faultHandler = handler; }
+void setImmediateErrorHandler(ImmediateErrorHandler handler) { immediateErrorHandler = handler; }
+
+Extended widen(Single value) {
+    ArithFlags flags = 0;
+    Extended r = unit().fromSingle(value, flags);
+    check(flags, OperationClass::other);
+    return r;
+}
+
+Extended widenInt(std::int64_t value) { return extendedFromInt64(value); }
+
+Extended operator+(Extended a, Extended b) {
+    ArithFlags flags = 0;
+    Extended r = unit().add(a, b, flags);
+    check(flags, OperationClass::arithmetic);
+    return r;
+}
+
+Extended operator-(Extended a, Extended b) {
+    ArithFlags flags = 0;
+    Extended r = unit().subtract(a, b, flags);
+    check(flags, OperationClass::arithmetic);
+    return r;
+}
+
+Extended operator*(Extended a, Extended b) {
+    ArithFlags flags = 0;
+    Extended r = unit().multiply(a, b, flags);
+    check(flags, OperationClass::arithmetic);
+    return r;
+}
+
+Extended operator/(Extended a, Extended b) {
+    ArithFlags flags = 0;
+    Extended r = unit().divide(a, b, flags);
+    check(flags, OperationClass::division);
+    return r;
+}
+
+namespace {
+Ordering order(Extended a, Extended b) {
+    ArithFlags flags = 0;
+    Ordering r = unit().compare(a, b, flags);
+    check(flags, OperationClass::arithmetic);
+    return r;
+}
+}  // namespace
+
+bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
+bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
+bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
+bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
+
+Single storeSingle(Extended value) {
+    ArithFlags flags = 0;
+    Single r = unit().toSingle(value, flags);
+    check(flags, OperationClass::other);
+    return r;
+}
+
+std::int16_t toInt16(Extended value) {
+    ArithFlags flags = 0;
+    std::int16_t r = unit().toInt16(value, flags);
+    check(flags, OperationClass::integerStore);
+    return r;
+}
+
+std::int32_t toInt32(Extended value) {
+    ArithFlags flags = 0;
+    std::int32_t r = unit().toInt32(value, flags);
+    check(flags, OperationClass::integerStore);
+    return r;
+}
+
+Extended roundToIntegral(Extended value) {
+    ArithFlags flags = 0;
+    Extended r = unit().roundToIntegral(value, flags);
+    check(flags, OperationClass::other);
+    return r;
+}
+
+}  // namespace zerlo

@@ -1,0 +1,129 @@
+// The arithmetic rules of the run: Extended intermediates, one rounding at every store,
+// and faults for invalid operation, division by zero and overflow.
+//
+// Every operation here goes through the selected ExtendedUnit and hands a fault to the
+// installed fault handler (run control's recordFault) when that fault is enabled in the
+// current ArithmeticSettings.
+#pragma once
+
+#include <cstdint>
+
+#include "console/extended.h"
+#include "console/single.h"
+
+namespace zerlo {
+
+enum class FaultKind : std::uint8_t { invalidOperation, divisionByZero, overflow };
+
+// The class of the operation that faulted; it decides the error number.
+enum class OperationClass : std::uint8_t {
+    integerStore,  // conversion and store to a 16- or 32-bit integer
+    division,
+    arithmetic,  // addition, subtraction, multiplication, comparison
+    other,       // loads, stores to single, functions
+};
+
+using FaultHandler = void (*)(FaultKind kind, OperationClass operation);
+// Raises a run-time error at once (power of a negative base to a fractional exponent).
+using ImmediateErrorHandler = void (*)(std::uint16_t error, std::uint16_t position);
+
+struct ArithmeticSettings {
+    // Flags (flagInvalid, flagDivideByZero, flagOverflow) that are faults.
+    ArithFlags faultMask = flagInvalid | flagDivideByZero | flagOverflow;
+
+    friend bool operator==(ArithmeticSettings, ArithmeticSettings) = default;
+};
+
+// The one configuration of the run, as startProgram establishes it.
+inline constexpr ArithmeticSettings standardSettings{};
+inline constexpr ArithmeticSettings faultsOff{0};
+
+// The unit in use; the portable one until selectUnit is called.
+void selectUnit(const ExtendedUnit& unit);
+const ExtendedUnit& currentUnit();
+
+// Puts the unit into the rounding and precision of the run (a no-op for the portable
+// unit; the native one sets the x87 control word) and installs the settings.
+void applySettings(ArithmeticSettings settings);
+ArithmeticSettings currentSettings();
+
+void setFaultHandler(FaultHandler handler);
+void setImmediateErrorHandler(ImmediateErrorHandler handler);
+
+// Runs the rest of a scope with the given settings and restores the previous ones.
+class ScopedSettings {
+public:
+    explicit ScopedSettings(ArithmeticSettings settings) : saved_(currentSettings()) {
+        applySettings(settings);
+    }
+    ~ScopedSettings() { applySettings(saved_); }
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
+
+private:
+    ArithmeticSettings saved_;
+};
+
+// Widening, exact.
+Extended widen(Single value);
+constexpr Extended widen(std::int16_t value);
+Extended widenInt(std::int64_t value);
+
+// The four operations, each rounded once to Extended.
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+inline Extended operator-(Extended a) { return negate(a); }
+
+// Mixed forms: a single widens exactly, a whole-number constant enters as that integer.
+inline Extended operator+(Extended a, Single b) { return a + widen(b); }
+inline Extended operator*(Extended a, Single b) { return a * widen(b); }
+inline Extended operator*(Single a, Extended b) { return widen(a) * b; }
+inline Extended operator*(Single a, Single b) { return widen(a) * widen(b); }
+inline Extended operator+(Single a, Single b) { return widen(a) + widen(b); }
+inline Extended operator*(Extended a, int b) { return a * widenInt(b); }
+inline Extended operator*(Single a, int b) { return widen(a) * widenInt(b); }
+inline Extended operator+(Extended a, int b) { return a + widenInt(b); }
+inline Extended operator-(int a, Extended b) { return widenInt(a) - b; }
+
+// Comparisons: exact, -0 equals +0; a NaN operand is an invalid-operation fault and
+// every comparison with it is false except <>.
+// (Extended's own == is bitwise identity, for tests; the plotter compares with these.)
+bool isEqual(Extended a, Extended b);
+bool isNotEqual(Extended a, Extended b);
+bool isLess(Extended a, Extended b);
+bool isGreater(Extended a, Extended b);
+
+// Store into a single variable: one rounding; beyond the single range it is an
+// overflow fault.
+Single storeSingle(Extended value);
+
+// Conversion to integers, ties to even; out of range is an invalid-operation fault of
+// the integer-store class.
+std::int16_t toInt16(Extended value);
+std::int32_t toInt32(Extended value);
+
+// To the nearest integral value, ties to even.
+Extended roundToIntegral(Extended value);
+
+// power(base, exponent). A negative base with a fractional exponent raises error 5 at
+// once through the immediate error handler, with the position of the call.
+Extended power(Extended base, Extended exponent, std::uint16_t position);
+
+// Counts every Extended operation of the run, for pacing to a period machine.
+extern std::uint64_t arithmeticSteps;
+
+constexpr Extended widen(std::int16_t value) {
+    if (value == 0) return Extended{};
+    std::uint16_t sign = value < 0 ? 0x8000 : 0;
+    std::uint64_t magnitude =
+        value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int32_t>(value))
+                  : static_cast<std::uint64_t>(value);
+    int shift = 0;
+    while ((magnitude << shift) >> 63 == 0) ++shift;
+    return Extended{magnitude << shift,
+                    static_cast<std::uint16_t>(sign | (Extended::bias + 63 - shift))};
+}
+
+}  // namespace zerlo
