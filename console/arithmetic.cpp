@@ -105,9 +105,10 @@ Single storeSingle(Extended value) {
     return r;
 }
 
-std::int16_t toInt16(Extended value) {
+std::int16_t toInt16(Extended value, bool* outOfRange) {
     ArithFlags flags = 0;
     std::int16_t r = unit().toInt16(value, flags);
+    if (outOfRange != nullptr) *outOfRange = (flags & flagInvalid) != 0;
     check(flags, OperationClass::integerStore);
     return r;
 }

@@ -100,8 +100,8 @@ bool isGreater(Extended a, Extended b);
 Single storeSingle(Extended value);
 
 // Conversion to integers, ties to even; out of range is an invalid-operation fault of
-// the integer-store class.
-std::int16_t toInt16(Extended value);
+// the integer-store class. `outOfRange`, when given, tells whether that happened.
+std::int16_t toInt16(Extended value, bool* outOfRange = nullptr);
 std::int32_t toInt32(Extended value);
 
 // To the nearest integral value, ties to even.

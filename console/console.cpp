@@ -1,0 +1,23 @@
+#include "console/console.h"
+
+#include "console/number_text.h"
+
+namespace zerlo {
+
+Console::Console(Platform& platformOfRun)
+    : platform(platformOfRun),
+      run(platformOfRun),
+      screen(platformOfRun, run),
+      keyboard(platformOfRun, run),
+      input(screen, keyboard),
+      drawing(screen, run) {
+    run.attach(screen);
+}
+
+void Console::printNumber(Single value, std::uint16_t position) {
+    const std::optional<NumberText> text = formatSingle(value);
+    if (!text) run.runtimeError(6, position);
+    screen.printString(Bytes(text->chars.data(), text->length));
+}
+
+}  // namespace zerlo

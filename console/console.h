@@ -1,0 +1,43 @@
+// The console: the one process-wide service object through which the plotter reaches
+// the machine, one member per concern.
+#pragma once
+
+#include <cstdint>
+
+#include "console/drawing.h"
+#include "console/keyboard.h"
+#include "console/line_input.h"
+#include "console/run_control.h"
+#include "console/screen.h"
+#include "console/single.h"
+
+namespace zerlo {
+
+class Platform;
+
+class Console {
+public:
+    explicit Console(Platform& platform);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Writes a number's text exactly as printString writes a text; error 6, with nothing
+    // written, for an infinity or a NaN.
+    void printNumber(Single value, std::uint16_t position);
+
+    Platform& platform;
+    RunControl run;
+    Screen screen;
+    Keyboard keyboard;
+    LineInput input;
+    Drawing drawing;
+};
+
+// The console of the running program.
+Console& console();
+
+// Runs the program on the platform: the process start-up, then the plotter, until it
+// stops. Gives the exit code.
+int runProgram(Platform& platform);
+
+}  // namespace zerlo

@@ -1,0 +1,31 @@
+// Drawing primitives: lines and points in screen pixel coordinates.
+#pragma once
+
+#include <cstdint>
+
+#include "console/extended.h"
+#include "console/single.h"
+
+namespace zerlo {
+
+class Screen;
+class RunControl;
+
+class Drawing {
+public:
+    Drawing(Screen& screen, RunControl& run) : screen_(screen), run_(run) {}
+
+    // The segment from (x1, y1) to (x2, y2), both ends included, clipped to clipRect.
+    void drawLine(Single x1, Single y1, Extended x2, Extended y2, std::uint16_t position);
+    // The pixel at the rounded position, when it lies inside clipRect.
+    void plotPoint(Extended x, Extended y, std::uint16_t position);
+
+private:
+    void requireGraphics(std::uint16_t position);
+    void rasterise(int x1, int y1, int x2, int y2);
+
+    Screen& screen_;
+    RunControl& run_;
+};
+
+}  // namespace zerlo

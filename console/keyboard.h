@@ -1,0 +1,28 @@
+// The keyboard: keys from the type-ahead buffer, in typing order.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zerlo {
+
+class RunControl;
+
+class Keyboard {
+public:
+    Keyboard(Platform& platform, RunControl& run) : platform_(platform), run_(run) {}
+
+    // "" when no key is waiting; one byte, the character code, for a key with a
+    // character; two bytes, 0 and the scan code, for a key without one.
+    std::string pollKey();
+
+    // The next key, waiting for it. When no key can ever come the run ends here.
+    KeyCode waitKey();
+
+private:
+    Platform& platform_;
+    RunControl& run_;
+};
+
+}  // namespace zerlo

@@ -1,0 +1,112 @@
+#include "console/line_input.h"
+
+#include "console/arithmetic.h"
+#include "console/keyboard.h"
+#include "console/number_scan.h"
+
+namespace zerlo {
+namespace {
+
+constexpr bool isBlank(std::uint8_t byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
+
+}  // namespace
+
+void LineInput::beginInput(const InputOptions& options) {
+    if (options.prompt) screen_.writeText(*options.prompt);
+    if (!options.noQuestionMark) {
+        screen_.writeText("?");
+        screen_.writeText(" ");
+    }
+    editLine();
+    if (!options.stayOnLine) screen_.endLine();
+}
+
+void LineInput::editLine() {
+    line_.length = 0;
+    line_.readPosition = 0;
+    bool blockShown = false;
+    auto showBlock = [&](bool shown) {
+        if (blockShown == shown) return;
+        screen_.invertCursorCell();
+        blockShown = shown && !screen_.wrapPending();
+    };
+    for (;;) {
+        showBlock(true);
+        const KeyCode key = keyboard_.waitKey();
+        if (key.character == keyEnter) {
+            showBlock(false);
+            return;
+        }
+        const bool backspace =
+            key.character == keyBackspace || (key.character == 0 && key.scan == scanLeftArrow);
+        if (backspace || key.character == keyEscape) {
+            if (line_.length == 0) continue;
+            showBlock(false);
+            const std::size_t keep = backspace ? line_.length - 1 : 0;
+            while (line_.length > keep) {
+                --line_.length;
+                eraseCell();
+            }
+            continue;
+        }
+        if (line_.length == InputLine::capacity) continue;
+        line_.text[line_.length++] = key.character;
+        // The echoed glyph replaces the inverted cell whole.
+        blockShown = false;
+        const char byte = static_cast<char>(key.character);
+        screen_.writeText(Bytes(&byte, 1));
+    }
+}
+
+void LineInput::eraseCell() {
+    screen_.moveCursorBack();
+    screen_.writeText(" ");
+    screen_.moveCursorBack();
+}
+
+void LineInput::skipBlanks() {
+    while (!atEnd() && isBlank(next())) ++line_.readPosition;
+}
+
+Extended LineInput::readNumberItem() {
+    skipBlanks();
+    const Extended value = scanNumber(line_.text.data(), line_.length, line_.readPosition);
+    skipBlanks();
+    if (!atEnd() && next() == ',') {
+        ++line_.readPosition;
+        skipBlanks();
+    }
+    return value;
+}
+
+std::string LineInput::readStringItem() {
+    skipBlanks();
+    if (atEnd()) return std::string();
+    const char* text = reinterpret_cast<const char*>(line_.text.data());
+    std::string item;
+    if (next() == '"') {
+        const std::size_t start = ++line_.readPosition;
+        while (!atEnd() && next() != '"') ++line_.readPosition;
+        item.assign(text + start, line_.readPosition - start);
+        if (!atEnd()) ++line_.readPosition;
+        skipBlanks();
+    } else {
+        const std::size_t start = line_.readPosition;
+        while (!atEnd() && next() != ',') ++line_.readPosition;
+        item.assign(text + start, line_.readPosition - start);
+    }
+    if (!atEnd() && next() == ',') ++line_.readPosition;
+    return item;
+}
+
+void LineInput::inputNumbers(Bytes prompt, std::initializer_list<Single*> targets) {
+    beginInput(InputOptions{prompt});
+    for (Single* target : targets) *target = storeSingle(readNumberItem());
+}
+
+std::string LineInput::inputString(Bytes prompt) {
+    beginInput(InputOptions{prompt});
+    return readStringItem();
+}
+
+}  // namespace zerlo

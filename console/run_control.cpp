@@ -1,0 +1,171 @@
+#include "console/run_control.h"
+
+#include <string_view>
+#include <utility>
+
+#include "console/screen.h"
+#include "platform/platform.h"
+
+namespace zerlo {
+namespace {
+
+constexpr std::size_t memoryNeeded = 89904;
+constexpr int lowestOsMajor = 2;
+
+// The run whose faults and immediate errors the arithmetic hands over.
+RunControl* activeRun = nullptr;
+
+void faultToActiveRun(FaultKind kind, OperationClass operation) {
+    if (activeRun != nullptr) activeRun->recordFault(kind, operation);
+}
+
+void immediateErrorToActiveRun(std::uint16_t error, std::uint16_t position) {
+    if (activeRun != nullptr) activeRun->runtimeError(error, position);
+}
+
+std::optional<bool> settingValue(const std::vector<std::string>& entries, std::string_view name) {
+    for (const std::string& entry : entries) {
+        const std::size_t end = entry.find_first_of("= ");
+        const std::string_view entryName =
+            std::string_view(entry).substr(0, end == std::string::npos ? entry.size() : end);
+        if (entryName != name) continue;
+        if (end == std::string::npos || end + 1 >= entry.size()) return std::nullopt;
+        switch (entry[end + 1]) {
+            case 'T': case 't': case 'Y': case 'y': return true;
+            case 'F': case 'f': case 'N': case 'n': return false;
+            default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// One sign character (blank or "-") and the digits, as the error message writes numbers.
+std::string signedNumber(std::int32_t value) {
+    std::string text = value < 0 ? "-" : " ";
+    const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+    text += std::to_string(magnitude);
+    return text;
+}
+
+}  // namespace
+
+EnvironmentSettings readEnvironmentSettings(const std::vector<std::string>& entries) {
+    return EnvironmentSettings{
+        settingValue(entries, "87"),
+        settingValue(entries, "CGASNOWCHK"),
+        settingValue(entries, "HERC"),
+        settingValue(entries, "VGA"),
+    };
+}
+
+std::uint16_t errorNumberOfFault(FaultKind kind, OperationClass operation) {
+    switch (kind) {
+        case FaultKind::overflow: return 6;
+        case FaultKind::divisionByZero: return 11;
+        case FaultKind::invalidOperation: break;
+    }
+    switch (operation) {
+        case OperationClass::integerStore: return 6;
+        case OperationClass::division: return 11;
+        case OperationClass::arithmetic:
+        case OperationClass::other: return 5;
+    }
+    return 5;
+}
+
+std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position) {
+    std::string message = "Error" + signedNumber(error);
+    if (error < 256 && position != 0) {
+        message += " at pgm-ctr:" + signedNumber(static_cast<std::int32_t>(position));
+    }
+    return message;
+}
+
+RunControl::RunControl(Platform& platform) : platform_(platform) {}
+
+int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
+    state_ = RunState{};
+    clearPlotterVariables_ = clearPlotterVariables;
+    const std::vector<std::string> environment = platform_.environment();
+    settings_ = readEnvironmentSettings(environment);
+    const int osMajor = platform_.osMajorVersion();
+    state_.osMajor = static_cast<std::uint8_t>(osMajor < 0 ? 0 : (osMajor > 255 ? 255 : osMajor));
+    state_.processorClass = ProcessorClass::i80286OrLater;
+
+    // "87": yes uses the processor's unit without testing, no the software arithmetic.
+    const ExtendedUnit* native = nativeUnit();
+    state_.coprocessorPresent = native != nullptr && settings_.coprocessor.value_or(true);
+    selectUnit(state_.coprocessorPresent ? *native : portableUnit());
+
+    // The start-up display is an 80-column colour text mode on a VGA-class adapter. A
+    // given "CGASNOWCHK" skips the enquiry and takes it for a plain colour adapter,
+    // which has no 640 × 200 16-colour mode.
+    const bool plainColourAdapter = settings_.cgaSnowCheck.has_value() && state_.startMode <= 6;
+
+    activeRun = this;
+    setFaultHandler(faultToActiveRun);
+    setImmediateErrorHandler(immediateErrorToActiveRun);
+
+    try {
+        if (passStartUpChecks()) {
+            screen_->startUp(state_.startMode, !plainColourAdapter);
+            plotter();
+        }
+    } catch (const ProgramStopped&) {
+    }
+    setFaultHandler(nullptr);
+    setImmediateErrorHandler(nullptr);
+    activeRun = nullptr;
+    return state_.exitCode & 0xFF;
+}
+
+bool RunControl::passStartUpChecks() {
+    if (state_.osMajor < lowestOsMajor) {
+        platform_.writeStandardOutput("Requires DOS 2/3.XX");
+    } else if (!platform_.canClaimMemory(memoryNeeded)) {
+        platform_.writeStandardOutput("Program too big");
+    } else {
+        return true;
+    }
+    platform_.finish("");
+    return false;
+}
+
+void RunControl::startProgram() {
+    if (clearPlotterVariables_ != nullptr) clearPlotterVariables_();
+    state_.pendingError = 0;
+    state_.lastError = 0;
+    applySettings(standardSettings);
+}
+
+void RunControl::recordFault(FaultKind kind, OperationClass operation) {
+    if (state_.pendingError == 0) state_.pendingError = errorNumberOfFault(kind, operation);
+    applySettings(standardSettings);
+}
+
+void RunControl::runtimeError(std::uint16_t error, std::uint16_t position) {
+    applySettings(standardSettings);
+    const std::uint16_t pending = std::exchange(state_.pendingError, std::uint16_t{0});
+    state_.lastError = pending != 0 ? pending : error;
+    if (state_.lastError < 241) state_.errorPosition = position;
+    restoreDisplay();
+    screen_->setTextAttribute(7);
+    screen_->endLine();
+    const std::string message = runtimeErrorMessage(state_.lastError, state_.errorPosition);
+    screen_->writeText(message);
+    stop(message);
+}
+
+void RunControl::endProgram() {
+    restoreDisplay();
+    stop("");
+}
+
+void RunControl::restoreDisplay() { screen_->restoreStartMode(); }
+
+void RunControl::stop(const std::string& message) {
+    platform_.finish(message);
+    throw ProgramStopped{};
+}
+
+}  // namespace zerlo

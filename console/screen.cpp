@@ -1,0 +1,214 @@
+#include "console/screen.h"
+
+#include <array>
+#include <cstring>
+
+#include "console/font.h"
+#include "console/run_control.h"
+#include "platform/platform.h"
+
+namespace zerlo {
+namespace {
+
+constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
+constexpr std::uint16_t errorIllegalCall = 5;
+
+// For every 8-bit glyph row, the eight pixel bytes with 0xFF where a bit is set, so
+// that a glyph row becomes one 8-byte store.
+const std::array<std::uint64_t, 256> rowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int x = 0; x < 8; ++x) bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+        std::memcpy(&masks[static_cast<std::size_t>(bits)], bytes.data(), 8);
+    }
+    return masks;
+}();
+
+constexpr std::uint64_t replicate(std::uint8_t colour) { return 0x0101010101010101ULL * colour; }
+
+}  // namespace
+
+Screen::Screen(Platform& platform, RunControl& run) : platform_(platform), run_(run) {}
+
+void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
+    startMode_ = startMode;
+    mode_ = startMode;
+    graphicsAvailable_ = graphicsAvailable;
+    row_ = 1;
+    column_ = 1;
+    wrapPending_ = false;
+    textAttribute_ = 7;
+    text_.clear();
+    text_.cursorRow = 1;
+    text_.cursorColumn = 1;
+    surface_.pixels.fill(0);
+}
+
+void Screen::setMode(std::int16_t mode, std::uint16_t position) {
+    if (mode != graphicsMode || !graphicsAvailable_) run_.runtimeError(errorIllegalCall, position);
+    if (mode_ != graphicsMode) {
+        mode_ = graphicsMode;
+        surface_.pixels.fill(0);
+        row_ = 1;
+        column_ = 1;
+        wrapPending_ = false;
+        platform_.showGraphics(surface_);
+    }
+    textColour_ = 15;
+    drawColour_ = 15;
+    clip_ = ClipRect{};
+}
+
+void Screen::printString(Bytes text) {
+    const int n = static_cast<int>(text.size());
+    const int c = wrapPending_ ? 0 : column_;
+    if (c + n - 1 > textColumns && n <= textColumns) endLine();
+    writeText(text);
+}
+
+void Screen::writeText(Bytes text) {
+    if (text.empty()) return;
+    resolveWrap();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        drawCharacter(static_cast<std::uint8_t>(text[i]));
+        advanceCursor(i + 1 < text.size());
+    }
+    if (inGraphicsMode()) surfaceChanged();
+    syncHardwareCursor();
+}
+
+void Screen::endLine() {
+    resolveWrap();
+    column_ = 1;
+    if (++row_ > scrollRows) {
+        row_ = scrollRows;
+        scroll();
+    }
+    syncHardwareCursor();
+}
+
+void Screen::locate(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
+                    std::uint16_t position) {
+    if (row && (*row < 1 || *row > textRows)) run_.runtimeError(errorIllegalCall, position);
+    if (column && (*column < 1 || *column > textColumns)) run_.runtimeError(errorIllegalCall, position);
+    if (row) row_ = *row;
+    if (column) {
+        column_ = *column;
+        wrapPending_ = false;
+    }
+    syncHardwareCursor();
+}
+
+void Screen::clearScreen() {
+    if (inGraphicsMode()) {
+        for (int y = clip_.ymin; y <= clip_.ymax; ++y) {
+            std::memset(surface_.row(y) + clip_.xmin, 0, static_cast<std::size_t>(clip_.xmax - clip_.xmin + 1));
+        }
+        surfaceChanged();
+    } else {
+        text_.clear();
+    }
+    row_ = 1;
+    column_ = 1;
+    wrapPending_ = false;
+    syncHardwareCursor();
+}
+
+void Screen::restoreStartMode() {
+    if (mode_ == startMode_) {
+        syncHardwareCursor();
+        return;
+    }
+    // Setting the mode clears the screen and homes the hardware cursor; the console
+    // keeps its own cursor row and column for what it writes next.
+    mode_ = startMode_;
+    text_.clear();
+    text_.cursorRow = 1;
+    text_.cursorColumn = 1;
+    platform_.showText(text_);
+}
+
+void Screen::invertCursorCell() {
+    // While a wrap is pending the cursor has no cell of its own: no block is shown.
+    if (!inGraphicsMode() || wrapPending_) return;
+    const int x0 = (column_ - 1) * cellSize;
+    for (int y = (row_ - 1) * cellSize; y < row_ * cellSize; ++y) {
+        std::uint8_t* pixel = surface_.row(y) + x0;
+        for (int x = 0; x < cellSize; ++x) pixel[x] = static_cast<std::uint8_t>(15 - pixel[x]);
+    }
+    surfaceChanged();
+}
+
+void Screen::moveCursorBack() {
+    resolveWrap();
+    if (column_ > 1) {
+        --column_;
+    } else if (row_ > 1) {
+        --row_;
+        column_ = textColumns;
+    }
+    syncHardwareCursor();
+}
+
+void Screen::surfaceChanged() { platform_.surfaceChanged(); }
+
+void Screen::drawCharacter(std::uint8_t code) {
+    if (!inGraphicsMode()) {
+        text_.at(row_, column_) = TextCell{code, textAttribute_};
+        return;
+    }
+    const std::uint64_t ink = replicate(textColour_);
+    const auto& glyph = glyphRows[code];
+    const int x0 = (column_ - 1) * cellSize;
+    const int y0 = (row_ - 1) * cellSize;
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint64_t pixels = rowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
+        std::memcpy(surface_.row(y0 + y) + x0, &pixels, 8);
+    }
+}
+
+void Screen::advanceCursor(bool moreFollows) {
+    if (++column_ <= textColumns) return;
+    column_ = 1;
+    if (++row_ <= scrollRows) return;
+    row_ = scrollRows;
+    if (moreFollows) {
+        scroll();
+    } else {
+        wrapPending_ = true;
+    }
+}
+
+void Screen::resolveWrap() {
+    if (!wrapPending_) return;
+    scroll();
+    wrapPending_ = false;
+}
+
+void Screen::scroll() {
+    if (inGraphicsMode()) {
+        constexpr int bandTop = cellSize;
+        constexpr int bandBottom = scrollRows * cellSize;  // exclusive
+        std::memmove(surface_.row(0), surface_.row(bandTop),
+                     static_cast<std::size_t>((bandBottom - bandTop) * screenWidth));
+        std::memset(surface_.row(bandBottom - cellSize), 0, static_cast<std::size_t>(cellSize * screenWidth));
+        surfaceChanged();
+    } else {
+        for (int r = 1; r < scrollRows; ++r) {
+            for (int c = 1; c <= textColumns; ++c) text_.at(r, c) = text_.at(r + 1, c);
+        }
+        for (int c = 1; c <= textColumns; ++c) text_.at(scrollRows, c) = TextCell{' ', textAttribute_};
+    }
+    row_ = scrollRows;
+    column_ = 1;
+}
+
+void Screen::syncHardwareCursor() {
+    if (inGraphicsMode()) return;
+    text_.cursorRow = row_;
+    text_.cursorColumn = column_;
+    platform_.textChanged();
+}
+
+}  // namespace zerlo

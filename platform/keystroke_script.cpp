@@ -1,0 +1,136 @@
+#include "platform/keystroke_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "console/codepage437.h"
+#include "platform/pc_keys.h"
+
+namespace zerlo {
+namespace {
+
+// Decodes one UTF-8 character at `i`, advancing past it; nothing for a malformed one.
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+    for (int k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        if ((byte & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    i += static_cast<std::size_t>(length);
+    return value;
+}
+
+std::optional<KeyCode> keyOfName(std::string_view name) {
+    if (std::optional<KeyCode> key = namedKey(name)) return key;
+    auto chord = [&](std::string_view prefix) -> std::optional<char> {
+        if (name.size() != prefix.size() + 1) return std::nullopt;
+        for (std::size_t k = 0; k < prefix.size(); ++k) {
+            if (std::tolower(static_cast<unsigned char>(name[k])) != prefix[k]) return std::nullopt;
+        }
+        const char letter = name.back();
+        if (!std::isalpha(static_cast<unsigned char>(letter))) return std::nullopt;
+        return letter;
+    };
+    if (std::optional<char> letter = chord("ctrl+")) return ctrlKey(*letter);
+    if (std::optional<char> letter = chord("alt+")) return altKey(*letter);
+    if (!name.empty() && name.size() <= 3 && std::all_of(name.begin(), name.end(), [](char ch) {
+            return std::isdigit(static_cast<unsigned char>(ch)) != 0;
+        })) {
+        const int code = std::stoi(std::string(name));
+        if (code <= 255) return characterKey(static_cast<std::uint8_t>(code));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script, std::string& error) {
+    std::vector<KeyCode> keys;
+    std::size_t i = 0;
+    while (i < script.size()) {
+        const std::size_t at = i;
+        const char byte = script[i];
+        if (byte == '{') {
+            if (i + 1 < script.size() && script[i + 1] == '{') {
+                keys.push_back(characterKey('{'));
+                i += 2;
+                continue;
+            }
+            const std::size_t close = script.find('}', i + 1);
+            if (close == std::string_view::npos) {
+                error = "unclosed \"{\" at byte " + std::to_string(at + 1);
+                return std::nullopt;
+            }
+            const std::string_view name = script.substr(i + 1, close - i - 1);
+            const std::optional<KeyCode> key = keyOfName(name);
+            if (!key) {
+                error = "unknown key {" + std::string(name) + "} at byte " + std::to_string(at + 1);
+                return std::nullopt;
+            }
+            keys.push_back(*key);
+            i = close + 1;
+            continue;
+        }
+        if (byte == '\r' && i + 1 < script.size() && script[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (byte == '\n' || byte == '\r') {
+            keys.push_back(*namedKey("Enter"));
+            ++i;
+            continue;
+        }
+        if (byte == '\t') {
+            keys.push_back(*namedKey("Tab"));
+            ++i;
+            continue;
+        }
+        const std::optional<char32_t> character = decodeUtf8(script, i);
+        if (!character) {
+            error = "invalid UTF-8 at byte " + std::to_string(at + 1);
+            return std::nullopt;
+        }
+        if (*character < 0x20) {
+            // Other control characters type their own code, as Ctrl with a letter would.
+            keys.push_back(KeyCode{static_cast<std::uint8_t>(*character), 0});
+            continue;
+        }
+        const std::optional<std::uint8_t> code = cp437OfUnicode(*character);
+        if (!code) {
+            error = "character U+" + [&] {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*character));
+                return std::string(hex);
+            }() + " at byte " + std::to_string(at + 1) + " has no code page 437 form";
+            return std::nullopt;
+        }
+        keys.push_back(characterKey(*code));
+    }
+    return keys;
+}
+
+}  // namespace zerlo
