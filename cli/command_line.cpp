@@ -1,7 +1,148 @@
 #include "cli/command_line.h"
 
-namespace zerlo {
+#include <unistd.h>
 
-int runCommandLine(int, char**) { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli/options.h"
+#include "console/console.h"
+#include "platform/cell_reader.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/pace.h"
+#include "platform/png_file.h"
+#if defined(ZERLO_HAVE_WINDOW)
+#include "platform/window/window_platform.h"
+#endif
+#if defined(ZERLO_HAVE_TERMINAL)
+#include "platform/terminal/terminal_platform.h"
+#endif
+
+namespace zerlo {
+namespace {
+
+constexpr int statusCommandLineError = 2;
+constexpr int statusOutputError = 1;
+
+bool displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+// The picture and the text rows, written when the run has ended.
+bool writeOutputs(const Options& options, const Surface* picture) {
+    static const Surface blank{};
+    const Surface& surface = picture != nullptr ? *picture : blank;
+    bool ok = true;
+    if (options.screenshotPath) {
+        const std::string error = writeIndexedPng(*options.screenshotPath, surface);
+        if (!error.empty()) {
+            std::cerr << "zerlo: cannot write the screenshot " << *options.screenshotPath << ": " << error << "\n";
+            ok = false;
+        }
+    }
+    if (options.textPath) {
+        const std::string text = screenText(surface);
+        if (*options.textPath == "-") {
+            std::cout << text << std::flush;
+        } else {
+            std::ofstream file(*options.textPath, std::ios::binary);
+            file << text;
+            if (!file.flush()) {
+                std::cerr << "zerlo: cannot write the text " << *options.textPath << "\n";
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+int runOn(Platform& platform, const Options& options) {
+    if (!options.pace) return runProgram(platform);
+    PacedPlatform paced(platform, *findPacedMachine(*options.pace));
+    return runProgram(paced);
+}
+
+int runHeadless(const Options& options) {
+    HeadlessPlatform platform(options.keys, processEnvironment());
+    const int exitCode = runOn(platform, options);
+    return writeOutputs(options, platform.lastPicture()) ? exitCode : statusOutputError;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<Options> options = parseOptions(arguments, error);
+    if (!options) {
+        std::cerr << "zerlo: " << error << "\nTry 'zerlo --help' for more information.\n";
+        return statusCommandLineError;
+    }
+    if (options->help) {
+        std::cout << usageText;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "zerlo " << ZERLO_VERSION << "\n";
+        return 0;
+    }
+
+    FrontEnd frontEnd = options->frontEnd;
+    if (frontEnd == FrontEnd::automatic) {
+#if defined(ZERLO_HAVE_WINDOW)
+        if (displayAvailable()) frontEnd = FrontEnd::window;
+#endif
+#if defined(ZERLO_HAVE_TERMINAL)
+        if (frontEnd == FrontEnd::automatic && onTerminal()) frontEnd = FrontEnd::terminal;
+#endif
+        if (frontEnd == FrontEnd::automatic) {
+            std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type or --keys\n";
+            return statusCommandLineError;
+        }
+    }
+
+    switch (frontEnd) {
+        case FrontEnd::headless: return runHeadless(*options);
+        case FrontEnd::window:
+#if defined(ZERLO_HAVE_WINDOW)
+        {
+            std::unique_ptr<Platform> window = openWindowPlatform(options->frontEndOptions(), error);
+            if (!window) {
+                std::cerr << "zerlo: cannot open a window: " << error << "\n";
+                return statusCommandLineError;
+            }
+            const int exitCode = runOn(*window, *options);
+            return writeOutputs(*options, window->lastPicture()) ? exitCode : statusOutputError;
+        }
+#else
+            std::cerr << "zerlo: this build has no window front-end; use --terminal or --headless\n";
+            return statusCommandLineError;
+#endif
+        case FrontEnd::terminal:
+#if defined(ZERLO_HAVE_TERMINAL)
+        {
+            std::unique_ptr<Platform> terminal = openTerminalPlatform(options->frontEndOptions(), error);
+            if (!terminal) {
+                std::cerr << "zerlo: cannot use the terminal: " << error << "\n";
+                return statusCommandLineError;
+            }
+            const int exitCode = runOn(*terminal, *options);
+            return writeOutputs(*options, terminal->lastPicture()) ? exitCode : statusOutputError;
+        }
+#else
+            std::cerr << "zerlo: this build has no terminal front-end; use --headless\n";
+            return statusCommandLineError;
+#endif
+        case FrontEnd::automatic: break;
+    }
+    return statusCommandLineError;
+}
 
 }  // namespace zerlo

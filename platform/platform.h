@@ -55,6 +55,10 @@ public:
     // the run-time error message (empty after a normal end). The back end gives the
     // display back and shows the message where its user will see it.
     virtual void finish(std::string_view message) = 0;
+
+    // The last graphics picture of a finished run (the one shown before the display went
+    // back to text mode), for a screenshot or a text dump; nullptr if there was none.
+    virtual const Surface* lastPicture() const { return nullptr; }
 };
 
 }  // namespace zerlo

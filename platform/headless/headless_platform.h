@@ -31,7 +31,7 @@ public:
 
     // The last graphics picture, kept when the run ends; nullptr if the program never
     // showed one.
-    const Surface* lastPicture() const { return lastPicture_.get(); }
+    const Surface* lastPicture() const override { return lastPicture_.get(); }
     // The text screen when the run ended in text mode.
     const TextScreen& lastTextScreen() const { return lastText_; }
     bool finished() const { return finished_; }

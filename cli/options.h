@@ -1,0 +1,34 @@
+// The options of the zerlo command.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/front_end_options.h"
+#include "platform/platform.h"
+
+namespace zerlo {
+
+enum class FrontEnd { automatic, headless, window, terminal };
+
+struct Options {
+    FrontEnd frontEnd = FrontEnd::automatic;
+    std::vector<KeyCode> keys;  // typed at the start
+    std::optional<std::string> screenshotPath;
+    std::optional<std::string> textPath;  // "-" for standard output
+    Aspect aspect = Aspect::display;
+    std::optional<std::string> pace;
+
+    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect}; }
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the options; nothing, with `error` set, for a wrong option or an unreadable or
+// malformed keystroke script.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+
+extern const char* const usageText;
+
+}  // namespace zerlo

@@ -1,0 +1,78 @@
+#include "platform/pace.h"
+
+#include <array>
+#include <thread>
+
+#include "console/arithmetic.h"
+
+namespace zerlo {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Costs fitted to a pass of the ellipse example: about 40,000 grid points, each with
+// some 200 arithmetic steps (the form, the tests and two number conversions) and five
+// console operations.
+constexpr std::array<PacedMachine, 3> machines{{
+    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes", nanoseconds(1'000'000),
+     nanoseconds(42'000)},
+    {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes", nanoseconds(330'000),
+     nanoseconds(14'000)},
+    {"386", "a fast 386 at 33 MHz with its 387: a pass in about half a minute", nanoseconds(55'000),
+     nanoseconds(2'300)},
+}};
+
+// Sleeping is worth it only in slices the system timer can honour.
+constexpr nanoseconds smallestSleep{1'000'000};
+
+}  // namespace
+
+const PacedMachine* findPacedMachine(std::string_view name) {
+    for (const PacedMachine& machine : machines) {
+        if (machine.name == name) return &machine;
+    }
+    return nullptr;
+}
+
+std::string pacedMachineNames() {
+    std::string names;
+    for (const PacedMachine& machine : machines) {
+        if (!names.empty()) names += ", ";
+        names += machine.name;
+    }
+    return names;
+}
+
+PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine)
+    : inner_(inner), machine_(machine), start_(std::chrono::steady_clock::now()), stepsSeen_(arithmeticSteps) {}
+
+void PacedPlatform::surfaceChanged() {
+    ++operations_;
+    keepPace();
+    inner_.surfaceChanged();
+}
+
+std::optional<KeyCode> PacedPlatform::takeKey() {
+    keepPace();
+    return inner_.takeKey();
+}
+
+bool PacedPlatform::waitForKey() {
+    // Time spent waiting for the user is not the machine's.
+    const bool keysMayCome = inner_.waitForKey();
+    start_ = std::chrono::steady_clock::now();
+    stepsSeen_ = arithmeticSteps;
+    operations_ = 0;
+    return keysMayCome;
+}
+
+void PacedPlatform::keepPace() {
+    const std::uint64_t steps = arithmeticSteps - stepsSeen_;
+    const nanoseconds modelled = machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
+                                 machine_.perArithmeticStep * static_cast<std::int64_t>(steps);
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const nanoseconds ahead = modelled - std::chrono::duration_cast<nanoseconds>(elapsed);
+    if (ahead >= smallestSleep) std::this_thread::sleep_for(ahead);
+}
+
+}  // namespace zerlo
