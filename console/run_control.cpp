@@ -102,10 +102,7 @@ int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
     // which has no 640 × 200 16-colour mode.
     const bool plainColourAdapter = settings_.cgaSnowCheck.has_value() && state_.startMode <= 6;
 
-    activeRun = this;
-    setFaultHandler(faultToActiveRun);
-    setImmediateErrorHandler(immediateErrorToActiveRun);
-
+    installHooks();
     try {
         if (passStartUpChecks()) {
             screen_->startUp(state_.startMode, !plainColourAdapter);
@@ -113,10 +110,21 @@ int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
         }
     } catch (const ProgramStopped&) {
     }
+    removeHooks();
+    return state_.exitCode & 0xFF;
+}
+
+void RunControl::installHooks() {
+    activeRun = this;
+    setFaultHandler(faultToActiveRun);
+    setImmediateErrorHandler(immediateErrorToActiveRun);
+}
+
+void RunControl::removeHooks() {
+    if (activeRun != this) return;
     setFaultHandler(nullptr);
     setImmediateErrorHandler(nullptr);
     activeRun = nullptr;
-    return state_.exitCode & 0xFF;
 }
 
 bool RunControl::passStartUpChecks() {

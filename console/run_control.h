@@ -58,6 +58,11 @@ public:
     // plotter's own variables.
     int runProcess(void (*plotter)(), void (*clearPlotterVariables)());
 
+    // Routes the arithmetic's faults and immediate errors to this run; the process
+    // start-up does it, and a run that is driven step by step calls it itself.
+    void installHooks();
+    void removeHooks();
+
     void startProgram();
     void pollPendingError(std::uint16_t position) {
         if (state_.pendingError != 0) [[unlikely]]

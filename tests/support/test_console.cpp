@@ -9,9 +9,13 @@ namespace zerlo::testing {
 
 TestConsole::TestConsole(std::vector<KeyCode> keys)
     : platform_(std::move(keys), {}, &output), console_(std::make_unique<Console>(platform_)) {
+    console_->run.installHooks();
+    applySettings(standardSettings);
     console_->screen.startUp(startTextMode, true);
     console_->screen.setMode(graphicsMode, 1);
 }
+
+TestConsole::~TestConsole() { console_->run.removeHooks(); }
 
 std::uint16_t TestConsole::run(const std::function<void(Console&)>& body) {
     std::uint16_t error = 0;
