@@ -1,0 +1,39 @@
+// Running arithmetic tests on every Extended unit of the build, and watching faults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/arithmetic.h"
+
+namespace zerlo::testing {
+
+// The portable unit, and the native x87 unit where the build has one.
+std::vector<const ExtendedUnit*> availableUnits();
+std::string unitTestName(const ::testing::TestParamInfo<const ExtendedUnit*>& info);
+
+// A test that runs on the unit of its parameter, under the run's arithmetic settings.
+class OnEachUnit : public ::testing::TestWithParam<const ExtendedUnit*> {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+  private:
+    const ExtendedUnit* previous_ = nullptr;
+};
+
+// Collects the faults handed to the fault handler while it lives.
+class FaultLog {
+  public:
+    FaultLog();
+    ~FaultLog();
+    FaultLog(const FaultLog&) = delete;
+    FaultLog& operator=(const FaultLog&) = delete;
+
+    const std::vector<FaultKind>& faults() const;
+    void clear();
+};
+
+}  // namespace zerlo::testing

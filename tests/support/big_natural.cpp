@@ -1,0 +1,99 @@
+#include "support/big_natural.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace zerlo::testing {
+
+BigNatural::BigNatural(std::uint64_t value)
+    : limbs_{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)} {
+    trim();
+}
+
+BigNatural BigNatural::powerOf(std::uint32_t base, int exponent) {
+    BigNatural result(1);
+    for (int i = 0; i < exponent; ++i) result.multiply(base);
+    return result;
+}
+
+BigNatural& BigNatural::multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+        limb = static_cast<std::uint32_t>(product);
+        carry = product >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    trim();
+    return *this;
+}
+
+BigNatural& BigNatural::shiftLeft(int bits) {
+    if (limbs_.empty()) return *this;
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0);
+    const int rest = bits % 32;
+    if (rest != 0) {
+        std::uint32_t carry = 0;
+        for (std::uint32_t& limb : limbs_) {
+            const std::uint32_t shifted = (limb << rest) | carry;
+            carry = limb >> (32 - rest);
+            limb = shifted;
+        }
+        if (carry != 0) limbs_.push_back(carry);
+    }
+    return *this;
+}
+
+int BigNatural::bitLength() const {
+    if (limbs_.empty()) return 0;
+    return static_cast<int>(limbs_.size() * 32) - std::countl_zero(limbs_.back());
+}
+
+bool BigNatural::bit(int index) const {
+    const auto limb = static_cast<std::size_t>(index / 32);
+    return index >= 0 && limb < limbs_.size() && ((limbs_[limb] >> (index % 32)) & 1) != 0;
+}
+
+bool BigNatural::anyBitBelow(int index) const {
+    for (int i = 0; i < index; ++i) {
+        if (bit(i)) return true;
+    }
+    return false;
+}
+
+std::uint64_t BigNatural::bitsFrom(int from) const {
+    std::uint64_t result = 0;
+    for (int i = 63; i >= 0; --i) result = (result << 1) | (bit(from + i) ? 1 : 0);
+    return result;
+}
+
+std::string BigNatural::decimal() const {
+    if (limbs_.empty()) return "0";
+    BigNatural rest = *this;
+    std::string digits;
+    while (!rest.limbs_.empty()) {
+        std::uint32_t chunk = rest.divideInPlace(1'000'000'000);
+        for (int i = 0; i < 9; ++i, chunk /= 10)
+            digits.push_back(static_cast<char>('0' + chunk % 10));
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::uint32_t BigNatural::divideInPlace(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (auto limb = limbs_.rbegin(); limb != limbs_.rend(); ++limb) {
+        const std::uint64_t current = (remainder << 32) | *limb;
+        *limb = static_cast<std::uint32_t>(current / divisor);
+        remainder = current % divisor;
+    }
+    trim();
+    return static_cast<std::uint32_t>(remainder);
+}
+
+void BigNatural::trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+}
+
+}  // namespace zerlo::testing
