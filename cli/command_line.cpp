@@ -27,13 +27,13 @@ namespace {
 constexpr int statusCommandLineError = 2;
 constexpr int statusOutputError = 1;
 
-bool displayAvailable() {
+[[maybe_unused]] bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+[[maybe_unused]] bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 // The picture and the text rows, written when the run has ended.
 bool writeOutputs(const Options& options, const Surface* picture) {

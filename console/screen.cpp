@@ -43,6 +43,7 @@ void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
     text_.cursorRow = 1;
     text_.cursorColumn = 1;
     surface_.pixels.fill(0);
+    platform_.showText(text_);
 }
 
 void Screen::setMode(std::int16_t mode, std::uint16_t position) {

@@ -23,7 +23,7 @@ TEST(Classification, VerdictOnRow20) {
              Case{"1,0,0,0,-1,0", "parabola non degenere"},
              Case{"0.2,0,4,0,0,-1", "ellisse non degenere"},
              Case{"0,1,0,0,0,0,1", "iperbole degenere"},
-             Case{"", "parabola degenere"},
+             Case{"1,0,0,0,0,0", "parabola degenere"},
              Case{"1,0,1,0,0,1", "ellisse non degenere"},
              // det2 is exactly 2^-25 in extended precision; single precision would give 0.
              Case{"3,1,0.33333334,0,0,0", "ellisse degenere"},
@@ -38,10 +38,16 @@ TEST(Classification, VerdictOnRow20) {
     }
 }
 
+TEST(Classification, EmptyLineIsAllZeroAndTheCurveCoversTheVerdict) {
+    // Every grid point is lit, from pixel column 100 (text column 13) on.
+    const auto run = runScript(" \n");
+    EXPECT_EQ(rowText(*run.picture, 20).substr(0, 12), "parabola deg");
+}
+
 TEST(Classification, ANewVerdictOverwritesOnlyAsFarAsItReaches) {
     const auto run = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\n");
     EXPECT_EQ(rowText(*run.picture, 20).substr(0, 21), "parabola non degenere");
-    const auto degenerate = runScript(" 0.2,0,4,0,0,-1\ns\n0,0,0,0,0,0\n");
+    const auto degenerate = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,0,0\n");
     EXPECT_EQ(degenerate.picture ? rowText(*degenerate.picture, 20).substr(0, 21) : "", "parabola degenereere ");
 }
 

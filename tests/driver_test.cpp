@@ -50,7 +50,8 @@ TEST(Driver, AnyKeyLeavesTheHelpScreenForThePrompt) {
 
 TEST(Driver, TheTypedTextStartsInColumn26AndTheAnswerPromptFollowsTheScan) {
     const auto typing = runScript(" 1,2");
-    EXPECT_EQ(trimmed(rowText(*typing.picture, 1).substr(0, 29)), "a11,a12,a22,a13,a23,a33? 1,2");
+    EXPECT_EQ(rowText(*typing.picture, 1).substr(0, 28), "a11,a12,a22,a13,a23,a33? 1,2");
+    EXPECT_TRUE(testing::cellShows(*typing.picture, 1, 29, 219)) << "the block cursor after the text";
     const auto answering = runScript(" 1,0,1,0,0,1\n");
     const std::string row2 = rowText(*answering.picture, 2);
     EXPECT_EQ(row2.substr(0, 25), " 9.900003   9.900003     ");
@@ -62,7 +63,7 @@ TEST(Driver, YesAnswersStartAnotherPassOnTheSamePicture) {
         const auto run = runScript(std::string(" 1,0,1,0,0,1\n") + answer + "\n7");
         ASSERT_NE(run.picture, nullptr);
         // The new prompt is on row 1 from column 1, with the typed 7.
-        EXPECT_EQ(rowText(*run.picture, 1).substr(0, 27), "a11,a12,a22,a13,a23,a33? 7 ") << answer;
+        EXPECT_EQ(rowText(*run.picture, 1).substr(0, 26), "a11,a12,a22,a13,a23,a33? 7") << answer;
     }
 }
 
