@@ -10,16 +10,16 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// Costs fitted to a pass of the ellipse example: about 40,000 grid points, each with
-// some 200 arithmetic steps (the form, the tests and two number conversions) and five
-// console operations.
+// Costs fitted to a pass of the ellipse example, which takes 2.29 million arithmetic
+// steps (the form, the loop tests and two number conversions at each of the 40,000 grid
+// points) and 160,000 console operations that draw (four texts per grid point).
 constexpr std::array<PacedMachine, 3> machines{{
     {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes", nanoseconds(1'000'000),
-     nanoseconds(42'000)},
+     nanoseconds(165'000)},
     {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes", nanoseconds(330'000),
-     nanoseconds(14'000)},
+     nanoseconds(55'000)},
     {"386", "a fast 386 at 33 MHz with its 387: a pass in about half a minute", nanoseconds(55'000),
-     nanoseconds(2'300)},
+     nanoseconds(9'300)},
 }};
 
 // Sleeping is worth it only in slices the system timer can honour.
