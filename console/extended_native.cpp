@@ -1,9 +1,12 @@
 // The processor's x87 unit, where the compiler's long double is the 80-bit format.
 //
-// Each operation clears the status word, runs the x87 instruction on operands loaded
-// from memory, and reads the exception bits back. Every exception stays masked: the
-// faults are reported through the flags, never as traps.
-#include <cstring>
+// Each operation is one asm statement: it clears the exception flags, loads its
+// operands from memory, runs the instruction, stores the result to memory and reads the
+// status word (ZERLO_X87). Keeping all of it in one statement means the compiler can neither fold
+// the operation nor move other x87 code in between, at any optimisation level or under
+// instrumentation. The stack registers it uses are declared clobbered, which keeps them
+// free. Every exception stays masked (setNativeControlWord): faults come back as flags.
+#include <cstddef>
 
 #include "console/extended.h"
 
@@ -12,73 +15,61 @@
 namespace zerlo {
 namespace {
 
-static_assert(sizeof(long double) >= 10);
+// fldt and fstpt read and write the ten bytes of the memory format: the significand
+// then the sign and exponent, little-endian, which is how Extended is laid out.
+static_assert(offsetof(Extended, significand) == 0);
+static_assert(offsetof(Extended, signExponent) == 8);
 
-long double toNative(Extended a) {
-    long double x = 0;
-    std::memcpy(&x, &a.significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &a.signExponent, 2);
-    return x;
+constexpr std::uint16_t exceptionBits = 0x3F;
+
+ArithFlags exceptions(std::uint16_t status) {
+    return static_cast<ArithFlags>(status & exceptionBits);
 }
 
-Extended fromNative(long double x) {
-    Extended a;
-    std::memcpy(&a.significand, &x, 8);
-    std::memcpy(&a.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return a;
-}
+// Clears the exception flags, runs `instructions` (which load the operands, compute,
+// store the result to %[r] and leave the stack as they found it), reads the status word
+// and adds its exception bits to `flags`. The operands are the asm inputs that follow.
+#define ZERLO_X87(instructions, result, ...)                      \
+    std::uint16_t status;                                         \
+    asm volatile("fnclex\n\t" instructions "\n\tfnstsw %[status]" \
+                 : [r] "=m"(result), [status] "=m"(status)        \
+                 : __VA_ARGS__                                    \
+                 : "st", "st(1)");                                \
+    flags |= exceptions(status)
 
-inline void clearStatus() { asm volatile("fnclex" ::: "memory"); }
-
-inline ArithFlags readStatus() {
-    std::uint16_t status = 0;
-    asm volatile("fnstsw %0" : "=m"(status)::"memory");
-    return static_cast<ArithFlags>(status & 0x3F);
-}
-
-// The operands go through volatile memory so that the compiler neither folds the
-// operation nor moves it out from between the status accesses.
-template <typename Op>
-Extended binary(Extended a, Extended b, ArithFlags& flags, Op op) {
-    volatile long double x = toNative(a);
-    volatile long double y = toNative(b);
-    clearStatus();
-    volatile long double r = op(x, y);
-    flags |= readStatus();
-    return fromNative(r);
-}
+// st(0) = a, st(1) = b; `op` is a non-popping form with st(0) as destination, so that
+// st(0) = st(0) op st(1) = a op b. (The popping and st(i)-destination forms of fsub and
+// fdiv are the ones whose AT&T spelling is reversed.)
+#define ZERLO_X87_BINARY(op)                                                    \
+    Extended r;                                                                 \
+    ZERLO_X87("fldt %[b]\n\tfldt %[a]\n\t" op "\n\tfstpt %[r]\n\tfstp %%st(0)", \
+              r, [a] "m"(a), [b] "m"(b));                                       \
+    return r
 
 Extended add(Extended a, Extended b, ArithFlags& flags) {
-    return binary(a, b, flags, [](long double x, long double y) { return x + y; });
+    ZERLO_X87_BINARY("fadd %%st(1), %%st");
 }
 Extended subtract(Extended a, Extended b, ArithFlags& flags) {
-    return binary(a, b, flags, [](long double x, long double y) { return x - y; });
+    ZERLO_X87_BINARY("fsub %%st(1), %%st");
 }
 Extended multiply(Extended a, Extended b, ArithFlags& flags) {
-    return binary(a, b, flags, [](long double x, long double y) { return x * y; });
+    ZERLO_X87_BINARY("fmul %%st(1), %%st");
 }
 Extended divide(Extended a, Extended b, ArithFlags& flags) {
-    return binary(a, b, flags, [](long double x, long double y) { return x / y; });
+    ZERLO_X87_BINARY("fdiv %%st(1), %%st");
 }
 
 Extended roundToIntegral(Extended a, ArithFlags& flags) {
-    long double x = toNative(a);
-    long double r;
-    clearStatus();
-    asm volatile("frndint" : "=t"(r) : "0"(x));
-    flags |= readStatus();
-    return fromNative(r);
+    Extended r;
+    ZERLO_X87("fldt %[a]\n\tfrndint\n\tfstpt %[r]", r, [a] "m"(a));
+    return r;
 }
 
 Ordering compare(Extended a, Extended b, ArithFlags& flags) {
-    long double x = toNative(a);
-    long double y = toNative(b);
-    std::uint16_t status = 0;
-    clearStatus();
-    // fcom compares st(0) with st(1): C0 set for st(0) < st(1), C3 for equal, all
-    // three of C0, C2, C3 for unordered.
-    asm volatile("fcom %%st(1)\n\tfnstsw %0" : "=m"(status) : "t"(x), "u"(y) : "memory");
-    flags |= static_cast<ArithFlags>(status & 0x3F);
+    // fcompp compares st(0) = a with st(1) = b and pops both; C0 is set for a < b, C3 for
+    // equal, all three of C0, C2, C3 for unordered. Nothing is stored.
+    std::uint16_t unused;
+    ZERLO_X87("fldt %[b]\n\tfldt %[a]\n\tfcompp", unused, [a] "m"(a), [b] "m"(b));
     const bool c0 = status & 0x0100, c2 = status & 0x0400, c3 = status & 0x4000;
     if (c0 && c2 && c3) return Ordering::unordered;
     if (c3) return Ordering::equal;
@@ -87,49 +78,42 @@ Ordering compare(Extended a, Extended b, ArithFlags& flags) {
 }
 
 Extended fromSingle(Single a, ArithFlags& flags) {
-    std::uint32_t bits = a.bits;
-    long double r;
-    clearStatus();
-    asm volatile("flds %1" : "=t"(r) : "m"(bits) : "memory");
-    flags |= readStatus();
-    return fromNative(r);
+    Extended r;
+    ZERLO_X87("flds %[a]\n\tfstpt %[r]", r, [a] "m"(a.bits));
+    return r;
 }
 
 Single toSingle(Extended a, ArithFlags& flags) {
-    long double x = toNative(a);
-    std::uint32_t bits = 0;
-    clearStatus();
-    asm volatile("fsts %0" : "=m"(bits) : "t"(x) : "memory");
-    flags |= readStatus();
-    return Single{bits};
+    Single r;
+    ZERLO_X87("fldt %[a]\n\tfstps %[r]", r.bits, [a] "m"(a));
+    return r;
 }
 
 std::int16_t toInt16(Extended a, ArithFlags& flags) {
-    long double x = toNative(a);
-    std::int16_t r = 0;
-    clearStatus();
-    asm volatile("fists %0" : "=m"(r) : "t"(x) : "memory");
-    flags |= readStatus();
+    std::int16_t r;
+    ZERLO_X87("fldt %[a]\n\tfistps %[r]", r, [a] "m"(a));
     return r;
 }
 
 std::int32_t toInt32(Extended a, ArithFlags& flags) {
-    long double x = toNative(a);
-    std::int32_t r = 0;
-    clearStatus();
-    asm volatile("fistl %0" : "=m"(r) : "t"(x) : "memory");
-    flags |= readStatus();
+    std::int32_t r;
+    ZERLO_X87("fldt %[a]\n\tfistpl %[r]", r, [a] "m"(a));
     return r;
 }
 
+#undef ZERLO_X87_BINARY
+#undef ZERLO_X87
+
 constexpr ExtendedUnit unit{
-    "native x87", add,      subtract,   multiply, divide,  roundToIntegral,
+    "native x87", add,        subtract, multiply, divide,  roundToIntegral,
     compare,      fromSingle, toSingle, toInt16,  toInt32,
 };
 
 }  // namespace
 
-const ExtendedUnit* nativeUnit() { return &unit; }
+const ExtendedUnit* nativeUnit() {
+    return &unit;
+}
 
 void setNativeControlWord() {
     // Precision 64 bits, rounding to nearest, every exception masked.
@@ -142,7 +126,9 @@ void setNativeControlWord() {
 #else
 
 namespace zerlo {
-const ExtendedUnit* nativeUnit() { return nullptr; }
+const ExtendedUnit* nativeUnit() {
+    return nullptr;
+}
 void setNativeControlWord() {}
 }  // namespace zerlo
 
