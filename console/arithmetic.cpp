@@ -46,6 +46,9 @@ ArithmeticSettings currentSettings() { return settings; }
 
 void setFaultHandler(FaultHandler handler) { faultHandler = handler; }
 void setImmediateErrorHandler(ImmediateErrorHandler handler) { immediateErrorHandler = handler; }
+void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
+    if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
+}
 
 Extended widen(Single value) {
     ArithFlags flags = 0;

@@ -49,6 +49,8 @@ ArithmeticSettings currentSettings();
 
 void setFaultHandler(FaultHandler handler);
 void setImmediateErrorHandler(ImmediateErrorHandler handler);
+// Hands an error to the immediate error handler (for the checks of power).
+void raiseImmediateError(std::uint16_t error, std::uint16_t position);
 
 // Runs the rest of a scope with the given settings and restores the previous ones.
 class ScopedSettings {

@@ -1,0 +1,292 @@
+// The arithmetic rules of the run, through the arithmetic layer, on each unit: extended
+// intermediates with one rounding at the store, the faults and their classes,
+// comparisons, and power.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/arithmetic.h"
+
+namespace zerlo {
+
+std::ostream& operator<<(std::ostream& out, Extended a) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, a.signExponent, a.significand);
+    return out << text;
+}
+
+namespace {
+
+struct Fault {
+    FaultKind kind;
+    OperationClass operation;
+    friend bool operator==(Fault, Fault) = default;
+    friend std::ostream& operator<<(std::ostream& out, Fault f) {
+        return out << "{kind " << static_cast<int>(f.kind) << ", class "
+                   << static_cast<int>(f.operation) << "}";
+    }
+};
+
+struct ImmediateError {
+    std::uint16_t error;
+    std::uint16_t position;
+    friend bool operator==(ImmediateError, ImmediateError) = default;
+    friend std::ostream& operator<<(std::ostream& out, ImmediateError e) {
+        return out << "{error " << e.error << " at " << e.position << "}";
+    }
+};
+
+std::vector<Fault> faults;
+std::vector<ImmediateError> immediateErrors;
+
+void recordTestFault(FaultKind kind, OperationClass operation) {
+    faults.push_back({kind, operation});
+}
+void recordImmediateError(std::uint16_t error, std::uint16_t position) {
+    immediateErrors.push_back({error, position});
+}
+
+// The Extended equal to a double, exactly (by its bits: no arithmetic involved).
+Extended exactly(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & 0xFFFFFFFFFFFFF;
+    if (exponent == 0 && fraction == 0) return Extended{0, sign};
+    int extendedExponent = exponent - 1023 + Extended::bias;
+    if (exponent == 0) {  // a subnormal double: normalise
+        const int shift = std::countl_zero(fraction) - 11;
+        fraction = (fraction << shift) & 0xFFFFFFFFFFFFF;
+        extendedExponent = 1 - shift - 1023 + Extended::bias;
+    }
+    return Extended{std::uint64_t{1} << 63 | fraction << 11,
+                    static_cast<std::uint16_t>(sign | extendedExponent)};
+}
+
+Extended single(float value) {
+    return widen(Single::fromFloat(value));
+}
+
+constexpr Extended quietNaN{0xC000000000000000, 0xFFFF};
+constexpr Extended infinity{std::uint64_t{1} << 63, 0x7FFF};
+
+// Distance in units in the last place between two finite values of the same sign and
+// nearly the same magnitude (huge when their exponents are further apart).
+std::uint64_t ulpsApart(Extended a, Extended b) {
+    if (a.signExponent < b.signExponent) std::swap(a, b);
+    const int exponents = a.biasedExponent() - b.biasedExponent();
+    if (exponents == 0)
+        return a.significand > b.significand ? a.significand - b.significand
+                                             : b.significand - a.significand;
+    // In units of the smaller one's last place: 2·sigA − sigB, without overflow.
+    if (exponents == 1) return 2 * (a.significand - (std::uint64_t{1} << 63)) - b.significand;
+    return ~std::uint64_t{0};
+}
+
+class ArithmeticRules : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        const ExtendedUnit* unit = GetParam() ? nativeUnit() : &portableUnit();
+        if (unit == nullptr) GTEST_SKIP() << "this build has no native x87 unit";
+        savedUnit_ = &currentUnit();
+        selectUnit(*unit);
+        applySettings(standardSettings);
+        setFaultHandler(recordTestFault);
+        setImmediateErrorHandler(recordImmediateError);
+        faults.clear();
+        immediateErrors.clear();
+    }
+    void TearDown() override {
+        setFaultHandler(nullptr);
+        setImmediateErrorHandler(nullptr);
+        if (savedUnit_ != nullptr) selectUnit(*savedUnit_);
+    }
+
+  private:
+    const ExtendedUnit* savedUnit_ = nullptr;
+};
+
+struct Case {
+    const char* name;
+    std::function<Extended()> compute;
+    Extended expected;
+    std::vector<Fault> faults;
+};
+
+const Fault overflowOnStore{FaultKind::overflow, OperationClass::other};
+
+TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
+    const Case cases[] = {
+        // The sum keeps 64 bits: single precision would give 0.
+        {"A + B - A", [] { return single(1e8f) + single(1.0f) - single(1e8f); }, exactly(1), {}},
+        {"store 3.4e38",
+         [] { return widen(storeSingle(exactly(3.4e38))); },
+         exactly(3.3999999521443642e38),
+         {}},
+        {"store 4e36 * 100",
+         [] { return widen(storeSingle(single(4e36f) * 100)); },
+         infinity,
+         {overflowOnStore}},
+        {"store 2^128 - 2^103",
+         [] { return widen(storeSingle(exactly(0x1.ffffffp127))); },
+         infinity,
+         {overflowOnStore}},
+        {"store just below 2^128 - 2^103",
+         [] {
+             return widen(storeSingle(Extended{0xFFFFFF7FFFFFFFFF, 0x407E}));
+         },
+         exactly(3.4028234663852886e38),
+         {}},
+        {"store 1e-45",
+         [] { return widen(storeSingle(exactly(1e-45))); },
+         exactly(1.401298464324817e-45),
+         {}},
+        {"store 1e-46", [] { return widen(storeSingle(exactly(1e-46))); }, exactly(0), {}},
+        // a22·a11 − a12·a12 for 3, 1, 0.33333334: single precision would round the product
+        // to 1.
+        {"det2",
+         [] { return single(0.33333334f) * single(3.0f) - single(1.0f) * single(1.0f); },
+         exactly(0x1p-25),
+         {}},
+        {"det2 stored",
+         [] {
+             return widen(
+                 storeSingle(single(0.33333334f) * single(3.0f) - single(1.0f) * single(1.0f)));
+         },
+         exactly(0x1p-25),
+         {}},
+        {"power(-3, 2)",
+         [] { return power(exactly(-3), widen(std::int16_t{2}), 1); },
+         exactly(9),
+         {}},
+        {"power(-0.5, 2)", [] { return power(exactly(-0.5), exactly(2), 1); }, exactly(0.25), {}},
+        {"power(0, 2)", [] { return power(exactly(0), exactly(2), 1); }, exactly(0), {}},
+        {"power(5, 0)", [] { return power(exactly(5), exactly(0), 1); }, exactly(1), {}},
+        {"power(0, 0)", [] { return power(exactly(0), exactly(0), 1); }, exactly(1), {}},
+        {"power(2, -2)", [] { return power(exactly(2), exactly(-2), 1); }, exactly(0.25), {}},
+        {"power(2, 10)", [] { return power(exactly(2), exactly(10), 1); }, exactly(1024), {}},
+        {"power(3, 5)", [] { return power(exactly(3), exactly(5), 1); }, exactly(243), {}},
+        {"power(0, -1)", [] { return power(exactly(0), exactly(-1), 1); }, quietNaN, {}},
+        // The grid value nearest to zero squares exactly.
+        {"power(grid, 2)",
+         [] { return power(single(1.862645149230957e-06f), exactly(2), 1); },
+         exactly(3.469446951953614e-12),
+         {}},
+        // Whole exponents beyond 2^16 take the exponential; an odd one keeps the sign.
+        {"power(-1, 65537)", [] { return power(exactly(-1), exactly(65537), 1); }, exactly(-1), {}},
+        {"power(2, 70000)",
+         [] { return power(exactly(2), exactly(70000), 1); },
+         infinity,
+         {{FaultKind::overflow, OperationClass::arithmetic}}},
+        {"power(2, -70000)", [] { return power(exactly(2), exactly(-70000), 1); }, exactly(0), {}},
+        {"1 / 0",
+         [] { return exactly(1) / exactly(0); },
+         infinity,
+         {{FaultKind::divisionByZero, OperationClass::division}}},
+        {"inf - inf",
+         [] { return infinity + negate(infinity); },
+         quietNaN,
+         {{FaultKind::invalidOperation, OperationClass::arithmetic}}},
+        {"0 / 0",
+         [] { return exactly(0) / exactly(0); },
+         quietNaN,
+         {{FaultKind::invalidOperation, OperationClass::division}}},
+    };
+    for (const Case& c : cases) {
+        faults.clear();
+        EXPECT_EQ(c.compute(), c.expected) << c.name;
+        EXPECT_EQ(faults, c.faults) << c.name;
+    }
+    EXPECT_TRUE(immediateErrors.empty());
+}
+
+TEST_P(ArithmeticRules, PowerSquaresSquaresThenMultiplies) {
+    // π/2 to 64 bits: a base for which the order of the products shows in the rounding.
+    const Extended base{0xC90FDAA22168C235, Extended::bias};
+    Extended squares = base * base;
+    squares = squares * squares;
+    const Extended expected = squares * base;
+    const Extended leftToRight = base * base * base * base * base;
+    ASSERT_NE(expected, leftToRight);
+    EXPECT_EQ(power(base, exactly(5), 1), expected);
+}
+
+TEST_P(ArithmeticRules, PowerOfNegativeBaseToFractionRaisesErrorFiveAtOnce) {
+    const Extended r = power(exactly(-8), exactly(0.5), 777);
+    EXPECT_EQ(immediateErrors, (std::vector<ImmediateError>{{5, 777}}));
+    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(r.isNaN());
+}
+
+TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {
+    struct Approximate {
+        double base, exponent;
+        Extended expected;
+    };
+    const Approximate cases[] = {
+        {2, 0.5, {0xB504F333F9DE6484, Extended::bias}},        // √2
+        {0.5, 0.5, {0xB504F333F9DE6484, Extended::bias - 1}},  // √½
+        {16, 0.25, exactly(2)},
+        {10, -2.5, {0xCF3E37219C85B6D9, Extended::bias - 9}},  // 10^-2.5
+        {3, 40.5, {0x921DFAB022218B0D, Extended::bias + 64}},  // 3^40.5
+    };
+    for (const auto& c : cases) {
+        const Extended r = power(exactly(c.base), exactly(c.exponent), 1);
+        EXPECT_LE(ulpsApart(r, c.expected), 4u) << c.base << " ^ " << c.exponent << " = " << r;
+    }
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_P(ArithmeticRules, IntegerStoreOutOfRangeIsInvalidOfTheIntegerClass) {
+    bool outOfRange = false;
+    EXPECT_EQ(toInt16(exactly(40000), &outOfRange), -32768);
+    EXPECT_TRUE(outOfRange);
+    EXPECT_EQ(faults,
+              (std::vector<Fault>{{FaultKind::invalidOperation, OperationClass::integerStore}}));
+    faults.clear();
+    EXPECT_EQ(toInt16(exactly(-32768.4), &outOfRange), -32768);
+    EXPECT_EQ(toInt16(exactly(2.5)), 2);  // ties to even
+    EXPECT_EQ(toInt16(exactly(-3.5)), -4);
+    EXPECT_FALSE(outOfRange);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid) {
+    const Extended plusZero = exactly(0), minusZero = exactly(-0.0);
+    EXPECT_TRUE(isEqual(minusZero, plusZero));
+    EXPECT_FALSE(isLess(minusZero, plusZero));
+    EXPECT_FALSE(isNotEqual(minusZero, plusZero));
+    EXPECT_TRUE(isLess(exactly(-1), minusZero));
+    EXPECT_TRUE(isGreater(single(0.1f), exactly(0.1)));  // the single 0.1 is the larger
+    EXPECT_TRUE(faults.empty());
+
+    const Fault invalidComparison{FaultKind::invalidOperation, OperationClass::arithmetic};
+    const std::function<bool(Extended, Extended)> comparisons[] = {isEqual, isLess, isGreater};
+    for (const auto& comparison : comparisons) {
+        faults.clear();
+        EXPECT_FALSE(comparison(quietNaN, exactly(1)));
+        EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
+    }
+    faults.clear();
+    EXPECT_TRUE(isNotEqual(exactly(1), quietNaN));
+    EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
+}
+
+TEST_P(ArithmeticRules, FaultsOffRaisesNothing) {
+    ScopedSettings off(faultsOff);
+    EXPECT_EQ(exactly(1) / exactly(0), infinity);
+    EXPECT_EQ(widen(storeSingle(exactly(1e39))), infinity);
+    EXPECT_TRUE(faults.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachUnit, ArithmeticRules, ::testing::Values(false, true),
+                         [](const auto& test) { return test.param ? "native" : "portable"; });
+
+}  // namespace
+}  // namespace zerlo
