@@ -6,43 +6,10 @@
 
 #include "console/codepage437.h"
 #include "platform/pc_keys.h"
+#include "platform/utf8.h"
 
 namespace zerlo {
 namespace {
-
-// Decodes one UTF-8 character at `i`, advancing past it; nothing for a malformed one.
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-        if ((byte & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    i += static_cast<std::size_t>(length);
-    return value;
-}
 
 std::optional<KeyCode> keyOfName(std::string_view name) {
     if (std::optional<KeyCode> key = namedKey(name)) return key;
