@@ -6,6 +6,7 @@
 #include "console/codepage437.h"
 #include "console/font.h"
 #include "console/palette.h"
+#include "platform/utf8.h"
 
 namespace zerlo {
 namespace {
@@ -75,25 +76,6 @@ const GlyphTable& glyphTable() {
 
 const std::uint8_t* cellRow(const Surface& surface, int row, int column, int y) {
     return surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
-}
-
-void appendUtf8(std::string& text, char32_t character) {
-    const auto byte = [&](char32_t bits) { text.push_back(static_cast<char>(bits)); };
-    if (character < 0x80) {
-        byte(character);
-    } else if (character < 0x800) {
-        byte(0xC0 | character >> 6);
-        byte(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        byte(0xE0 | character >> 12);
-        byte(0x80 | (character >> 6 & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    } else {
-        byte(0xF0 | character >> 18);
-        byte(0x80 | (character >> 12 & 0x3F));
-        byte(0x80 | (character >> 6 & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    }
 }
 
 }  // namespace
