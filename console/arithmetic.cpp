@@ -2,14 +2,16 @@
 
 namespace zerlo {
 
-std::uint64_t arithmeticSteps = 0;
+// The arithmetic state belongs to a thread, as the x87 control word it models does: each
+// thread selects its unit and settings, and counts its own steps.
+thread_local std::uint64_t arithmeticSteps = 0;
 
 namespace {
 
-const ExtendedUnit* selectedUnit = nullptr;
-ArithmeticSettings settings = standardSettings;
-FaultHandler faultHandler = nullptr;
-ImmediateErrorHandler immediateErrorHandler = nullptr;
+thread_local const ExtendedUnit* selectedUnit = nullptr;
+thread_local ArithmeticSettings settings = standardSettings;
+thread_local FaultHandler faultHandler = nullptr;
+thread_local ImmediateErrorHandler immediateErrorHandler = nullptr;
 
 const ExtendedUnit& unit() {
     if (selectedUnit == nullptr) selectedUnit = nativeUnit() ? nativeUnit() : &portableUnit();

@@ -113,8 +113,8 @@ Extended roundToIntegral(Extended value);
 // once through the immediate error handler, with the position of the call.
 Extended power(Extended base, Extended exponent, std::uint16_t position);
 
-// Counts every Extended operation of the run, for pacing to a period machine.
-extern std::uint64_t arithmeticSteps;
+// Counts every Extended operation of the thread's run, for pacing to a period machine.
+extern thread_local std::uint64_t arithmeticSteps;
 
 constexpr Extended widen(std::int16_t value) {
     if (value == 0) return Extended{};

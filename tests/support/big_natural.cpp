@@ -44,6 +44,25 @@ BigNatural& BigNatural::shiftLeft(int bits) {
     return *this;
 }
 
+BigNatural& BigNatural::add(const BigNatural& other) {
+    if (limbs_.size() < other.limbs_.size()) limbs_.resize(other.limbs_.size(), 0);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+        const std::uint64_t sum =
+            std::uint64_t{limbs_[i]} + (i < other.limbs_.size() ? other.limbs_[i] : 0) + carry;
+        limbs_[i] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    return *this;
+}
+
+std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b) {
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
+    return std::lexicographical_compare_three_way(a.limbs_.rbegin(), a.limbs_.rend(),
+                                                  b.limbs_.rbegin(), b.limbs_.rend());
+}
+
 int BigNatural::bitLength() const {
     if (limbs_.empty()) return 0;
     return static_cast<int>(limbs_.size() * 32) - std::countl_zero(limbs_.back());

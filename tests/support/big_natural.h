@@ -1,6 +1,7 @@
 // A minimal arbitrary-precision natural number, for exact reference values in tests.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ class BigNatural {
 
     BigNatural& multiply(std::uint32_t factor);
     BigNatural& shiftLeft(int bits);
+    BigNatural& add(const BigNatural& other);
+
+    friend std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b);
+    friend bool operator==(const BigNatural& a, const BigNatural& b) = default;
 
     int bitLength() const;
     bool bit(int index) const;

@@ -1,0 +1,81 @@
+// formatSingle against the exact reference: every four bytes of the input are the bit
+// pattern of a single. Each unit of the build formats it; the texts must agree with each
+// other and with the reference, the conversion must raise no fault and must leave the
+// arithmetic settings as it found them.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/arithmetic.h"
+#include "console/number_text.h"
+#include "fuzz/build_units.h"
+#include "fuzz/fuzz_check.h"
+#include "support/number_text_reference.h"
+
+namespace zerlo {
+namespace {
+
+int faultsSeen = 0;
+void countFault(FaultKind, OperationClass) { ++faultsSeen; }
+
+std::optional<std::string> textOn(const ExtendedUnit& unit, Single value) {
+    selectUnit(unit);
+    applySettings(standardSettings);
+    faultsSeen = 0;
+    const std::optional<NumberText> text = formatSingle(value);
+    FUZZ_CHECK(faultsSeen == 0, std::string(unit.name) + ": the conversion faulted");
+    FUZZ_CHECK(currentSettings() == standardSettings,
+               std::string(unit.name) + ": the settings were not restored");
+    if (!text) return std::nullopt;
+    return std::string(text->chars.data(), text->length);
+}
+
+std::string describe(Single value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "bits %08" PRIX32 " (%.9g)", value.bits,
+                  static_cast<double>(value.toFloat()));
+    return text;
+}
+
+void check(Single value) {
+    const std::vector<const ExtendedUnit*>& units = fuzz::buildUnits();
+    std::optional<std::string> expected;
+    bool alternativeTaken = false;
+    if (!value.isFinite()) {
+        expected = std::nullopt;
+    } else if (value.isZero()) {
+        expected = " 0 ";
+    } else {
+        const testing::ReferenceText reference = testing::referenceText(value);
+        expected = reference.text;
+        if (reference.alternative) {
+            const std::optional<std::string> first = textOn(*units.front(), value);
+            alternativeTaken = first == reference.alternative;
+        }
+        if (alternativeTaken) expected = reference.alternative;
+    }
+    for (const ExtendedUnit* unit : units) {
+        const std::optional<std::string> text = textOn(*unit, value);
+        FUZZ_CHECK(text == expected, describe(value) + " on " + unit->name + ": \"" +
+                                         text.value_or("(none)") + "\", expected \"" +
+                                         expected.value_or("(none)") + "\"");
+    }
+}
+
+}  // namespace
+}  // namespace zerlo
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zerlo;
+    setFaultHandler(countFault);
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const std::uint32_t bits = std::uint32_t{data[i]} | std::uint32_t{data[i + 1]} << 8 |
+                                   std::uint32_t{data[i + 2]} << 16 |
+                                   std::uint32_t{data[i + 3]} << 24;
+        check(Single{bits});
+    }
+    return 0;
+}
