@@ -44,7 +44,7 @@ void runPlotter() {
         if (!line.empty()) con.screen.printString(line);
         con.screen.endLine();
     }
-    while (con.keyboard.pollKey().empty()) {
+    while (con.keyboard.pollKey(position::waitForKey).empty()) {
     }
     con.screen.clearScreen();
     drawAxes();
@@ -52,13 +52,14 @@ void runPlotter() {
     Coefficients& c = plotter.coefficients;
     for (;;) {
         con.screen.locate(1, std::nullopt, position::locateCoefficientPrompt);
-        con.input.inputNumbers("a11,a12,a22,a13,a23,a33", {&c.a11, &c.a12, &c.a22, &c.a13, &c.a23, &c.a33});
+        con.input.inputNumbers("a11,a12,a22,a13,a23,a33",
+                               {&c.a11, &c.a12, &c.a22, &c.a13, &c.a23, &c.a33});
         con.run.pollPendingError(position::afterCoefficients);
 
         classifyConic(c);
         traceCurve(c);
 
-        plotter.answer = con.input.inputString("Ancora? (S/N) ");
+        plotter.answer = con.input.inputString("Ancora? (S/N) ", position::inputAnswer);
         if (compareStrings(plotter.answer, "s") == std::strong_ordering::equal) continue;
         if (compareStrings(plotter.answer, "S") == std::strong_ordering::equal) continue;
         con.run.endProgram();

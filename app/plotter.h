@@ -2,9 +2,8 @@
 // plotter's own global variables.
 #pragma once
 
-#include <string>
-
 #include "console/single.h"
+#include "console/string_store.h"
 
 namespace zerlo {
 
@@ -20,7 +19,7 @@ struct PlotterVariables {
     Single x, xLimit, xStep;
     Single y, yLimit, yStep;
     Single f;
-    std::string answer;
+    ConsoleString answer;
 };
 
 extern PlotterVariables plotter;

@@ -8,6 +8,7 @@ namespace zerlo::position {
 
 inline constexpr std::uint16_t afterStart = 125;
 inline constexpr std::uint16_t selectGraphicsMode = 138;
+inline constexpr std::uint16_t waitForKey = 300;
 inline constexpr std::uint16_t drawXAxis = 330;
 inline constexpr std::uint16_t afterXAxis = 346;
 inline constexpr std::uint16_t drawYAxis = 370;
@@ -39,5 +40,6 @@ inline constexpr std::uint16_t testYEnd = 1133;
 inline constexpr std::uint16_t stepX = 1162;
 inline constexpr std::uint16_t testXStepSign = 1180;
 inline constexpr std::uint16_t testXEnd = 1203;
+inline constexpr std::uint16_t inputAnswer = 1240;
 
 }  // namespace zerlo::position

@@ -13,7 +13,8 @@ constexpr Single tolerance = Single::fromFloat(0.35f);
 
 // The end test of a FOR loop: with a positive step the loop goes on while the variable
 // has not passed the limit.
-bool loopEnded(Single variable, Single limit, Single step, std::uint16_t signTest, std::uint16_t endTest) {
+bool loopEnded(Single variable, Single limit, Single step, std::uint16_t signTest,
+               std::uint16_t endTest) {
     Console& con = console();
     const bool ascending = isGreater(widen(step), widen(std::int16_t{0}));
     con.run.pollPendingError(signTest);
@@ -45,12 +46,14 @@ void traceCurve(const Coefficients& c) {
     plotter.xLimit = storeSingle(widenInt(10));
     plotter.xStep = storeSingle(widen(gridStep));
     con.run.pollPendingError(position::startXLoop);
-    while (!loopEnded(x, plotter.xLimit, plotter.xStep, position::testXStepSign, position::testXEnd)) {
+    while (
+        !loopEnded(x, plotter.xLimit, plotter.xStep, position::testXStepSign, position::testXEnd)) {
         y = storeSingle(-widenInt(10));
         plotter.yLimit = storeSingle(widenInt(10));
         plotter.yStep = storeSingle(widen(gridStep));
         con.run.pollPendingError(position::startYLoop);
-        while (!loopEnded(y, plotter.yLimit, plotter.yStep, position::testYStepSign, position::testYEnd)) {
+        while (!loopEnded(y, plotter.yLimit, plotter.yStep, position::testYStepSign,
+                          position::testYEnd)) {
             // F = X²·a11 + a12·2·X·Y + Y²·a22 + a13·2·X + a23·2·Y + a33, left to right.
             Extended f = power(widen(x), two, position::powerOfX) * c.a11;
             f = f + c.a12 * 2 * x * y;
@@ -64,7 +67,8 @@ void traceCurve(const Coefficients& c) {
             const bool onCurve = isLess(absolute(widen(plotter.f)), widen(tolerance));
             con.run.pollPendingError(position::testF);
             if (onCurve) {
-                con.drawing.plotPoint(widen(x) * 20 + 300, 100 - widen(y) * 10, position::plotCurvePoint);
+                con.drawing.plotPoint(widen(x) * 20 + 300, 100 - widen(y) * 10,
+                                      position::plotCurvePoint);
                 con.run.pollPendingError(position::afterPoint);
             }
 

@@ -33,7 +33,9 @@ constexpr int statusOutputError = 1;
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-[[maybe_unused]] bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+[[maybe_unused]] bool onTerminal() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
 
 // The picture and the text rows, written when the run has ended.
 bool writeOutputs(const Options& options, const Surface* picture) {
@@ -43,7 +45,8 @@ bool writeOutputs(const Options& options, const Surface* picture) {
     if (options.screenshotPath) {
         const std::string error = writeIndexedPng(*options.screenshotPath, surface);
         if (!error.empty()) {
-            std::cerr << "zerlo: cannot write the screenshot " << *options.screenshotPath << ": " << error << "\n";
+            std::cerr << "zerlo: cannot write the screenshot " << *options.screenshotPath << ": "
+                      << error << "\n";
             ok = false;
         }
     }
@@ -103,17 +106,20 @@ int runCommandLine(int argc, char** argv) {
         if (frontEnd == FrontEnd::automatic && onTerminal()) frontEnd = FrontEnd::terminal;
 #endif
         if (frontEnd == FrontEnd::automatic) {
-            std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type or --keys\n";
+            std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type "
+                         "or --keys\n";
             return statusCommandLineError;
         }
     }
 
     switch (frontEnd) {
-        case FrontEnd::headless: return runHeadless(*options);
+        case FrontEnd::headless:
+            return runHeadless(*options);
         case FrontEnd::window:
 #if defined(ZERLO_HAVE_WINDOW)
         {
-            std::unique_ptr<Platform> window = openWindowPlatform(options->frontEndOptions(), error);
+            std::unique_ptr<Platform> window =
+                openWindowPlatform(options->frontEndOptions(), error);
             if (!window) {
                 std::cerr << "zerlo: cannot open a window: " << error << "\n";
                 return statusCommandLineError;
@@ -122,13 +128,15 @@ int runCommandLine(int argc, char** argv) {
             return writeOutputs(*options, window->lastPicture()) ? exitCode : statusOutputError;
         }
 #else
-            std::cerr << "zerlo: this build has no window front-end; use --terminal or --headless\n";
+            std::cerr
+                << "zerlo: this build has no window front-end; use --terminal or --headless\n";
             return statusCommandLineError;
 #endif
         case FrontEnd::terminal:
 #if defined(ZERLO_HAVE_TERMINAL)
         {
-            std::unique_ptr<Platform> terminal = openTerminalPlatform(options->frontEndOptions(), error);
+            std::unique_ptr<Platform> terminal =
+                openTerminalPlatform(options->frontEndOptions(), error);
             if (!terminal) {
                 std::cerr << "zerlo: cannot use the terminal: " << error << "\n";
                 return statusCommandLineError;
@@ -140,7 +148,8 @@ int runCommandLine(int argc, char** argv) {
             std::cerr << "zerlo: this build has no terminal front-end; use --headless\n";
             return statusCommandLineError;
 #endif
-        case FrontEnd::automatic: break;
+        case FrontEnd::automatic:
+            break;
     }
     return statusCommandLineError;
 }

@@ -120,7 +120,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         } else if (option == "--pace") {
             if (!(options.pace = value())) return std::nullopt;
             if (!findPacedMachine(*options.pace)) {
-                error = "unknown machine for --pace: " + *options.pace + " (" + pacedMachineNames() + ")";
+                error = "unknown machine for --pace: " + *options.pace + " (" +
+                        pacedMachineNames() + ")";
                 return std::nullopt;
             }
         } else {

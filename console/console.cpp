@@ -7,9 +7,10 @@ namespace zerlo {
 Console::Console(Platform& platformOfRun)
     : platform(platformOfRun),
       run(platformOfRun),
+      strings(run),
       screen(platformOfRun, run),
-      keyboard(platformOfRun, run),
-      input(screen, keyboard),
+      keyboard(platformOfRun, run, strings),
+      input(screen, keyboard, strings),
       drawing(screen, run) {
     run.attach(screen);
 }

@@ -10,6 +10,7 @@
 #include "console/run_control.h"
 #include "console/screen.h"
 #include "console/single.h"
+#include "console/string_store.h"
 
 namespace zerlo {
 
@@ -27,6 +28,7 @@ public:
 
     Platform& platform;
     RunControl run;
+    StringStore strings;
     Screen screen;
     Keyboard keyboard;
     LineInput input;

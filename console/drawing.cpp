@@ -40,8 +40,10 @@ struct ClipBounds {
     Single xmin, xmax, ymin, ymax;
 
     int outcode(const ClipPoint& p) const {
-        return (isLess(widen(p.x), widen(xmin)) ? 1 : 0) + (isGreater(widen(p.x), widen(xmax)) ? 2 : 0) +
-               (isLess(widen(p.y), widen(ymin)) ? 4 : 0) + (isGreater(widen(p.y), widen(ymax)) ? 8 : 0);
+        return (isLess(widen(p.x), widen(xmin)) ? 1 : 0) +
+               (isGreater(widen(p.x), widen(xmax)) ? 2 : 0) +
+               (isLess(widen(p.y), widen(ymin)) ? 4 : 0) +
+               (isGreater(widen(p.y), widen(ymax)) ? 8 : 0);
     }
 };
 
@@ -103,7 +105,8 @@ void Drawing::drawLine(Single x1, Single y1, Extended x2, Extended y2, std::uint
     PixelPoint b = convert(x2, y2);
     const ClipRect& clip = screen_.clipRect();
     if (!inside(a, clip) || !inside(b, clip)) {
-        const ClipBounds bounds{single(clip.xmin), single(clip.xmax), single(clip.ymin), single(clip.ymax)};
+        const ClipBounds bounds{single(clip.xmin), single(clip.xmax), single(clip.ymin),
+                                single(clip.ymax)};
         ClipPoint p1{single(a.x), single(a.y)};
         ClipPoint p2{single(b.x), single(b.y)};
         if (!clipLine(p1, p2, bounds)) return;

@@ -1,19 +1,20 @@
 #include "console/keyboard.h"
 
 #include "console/run_control.h"
+#include "console/string_store.h"
 
 namespace zerlo {
 
-std::string Keyboard::pollKey() {
+ConsoleString Keyboard::pollKey(std::uint16_t position) {
     std::optional<KeyCode> key = platform_.takeKey();
     if (!key) {
         // The caller polls in a loop to wait for a key, so the back end may sleep until
         // one can have come; a run whose keys are used up ends here.
         if (!platform_.waitForKey()) run_.endProgram();
-        return std::string();
+        return ConsoleString();
     }
-    if (key->character != 0) return std::string(1, static_cast<char>(key->character));
-    return std::string{'\0', static_cast<char>(key->scan)};
+    const char bytes[2] = {static_cast<char>(key->character), static_cast<char>(key->scan)};
+    return strings_.make(Bytes(bytes, key->character != 0 ? 1 : 2), position);
 }
 
 KeyCode Keyboard::waitKey() {

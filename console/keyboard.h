@@ -1,8 +1,9 @@
 // The keyboard: keys from the type-ahead buffer, in typing order.
 #pragma once
 
-#include <string>
+#include <cstdint>
 
+#include "console/string_store.h"
 #include "platform/platform.h"
 
 namespace zerlo {
@@ -11,11 +12,12 @@ class RunControl;
 
 class Keyboard {
 public:
-    Keyboard(Platform& platform, RunControl& run) : platform_(platform), run_(run) {}
+    Keyboard(Platform& platform, RunControl& run, StringStore& strings)
+        : platform_(platform), run_(run), strings_(strings) {}
 
     // "" when no key is waiting; one byte, the character code, for a key with a
     // character; two bytes, 0 and the scan code, for a key without one.
-    std::string pollKey();
+    ConsoleString pollKey(std::uint16_t position);
 
     // The next key, waiting for it. When no key can ever come the run ends here.
     KeyCode waitKey();
@@ -23,6 +25,7 @@ public:
 private:
     Platform& platform_;
     RunControl& run_;
+    StringStore& strings_;
 };
 
 }  // namespace zerlo

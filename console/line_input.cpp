@@ -79,24 +79,24 @@ Extended LineInput::readNumberItem() {
     return value;
 }
 
-std::string LineInput::readStringItem() {
+ConsoleString LineInput::readStringItem(std::uint16_t position) {
     skipBlanks();
-    if (atEnd()) return std::string();
+    if (atEnd()) return ConsoleString();
     const char* text = reinterpret_cast<const char*>(line_.text.data());
-    std::string item;
+    Bytes item;
     if (next() == '"') {
         const std::size_t start = ++line_.readPosition;
         while (!atEnd() && next() != '"') ++line_.readPosition;
-        item.assign(text + start, line_.readPosition - start);
+        item = Bytes(text + start, line_.readPosition - start);
         if (!atEnd()) ++line_.readPosition;
         skipBlanks();
     } else {
         const std::size_t start = line_.readPosition;
         while (!atEnd() && next() != ',') ++line_.readPosition;
-        item.assign(text + start, line_.readPosition - start);
+        item = Bytes(text + start, line_.readPosition - start);
     }
     if (!atEnd() && next() == ',') ++line_.readPosition;
-    return item;
+    return strings_.make(item, position);
 }
 
 void LineInput::inputNumbers(Bytes prompt, std::initializer_list<Single*> targets) {
@@ -104,9 +104,9 @@ void LineInput::inputNumbers(Bytes prompt, std::initializer_list<Single*> target
     for (Single* target : targets) *target = storeSingle(readNumberItem());
 }
 
-std::string LineInput::inputString(Bytes prompt) {
+ConsoleString LineInput::inputString(Bytes prompt, std::uint16_t position) {
     beginInput(InputOptions{prompt});
-    return readStringItem();
+    return readStringItem(position);
 }
 
 }  // namespace zerlo

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <string>
 
 #include "console/extended.h"
 #include "console/screen.h"
 #include "console/single.h"
+#include "console/string_store.h"
 
 namespace zerlo {
 
@@ -19,7 +19,7 @@ class Keyboard;
 struct InputOptions {
     std::optional<Bytes> prompt;
     bool noQuestionMark = false;  // no "? " after the prompt
-    bool stayOnLine = false;  // no line end after Enter
+    bool stayOnLine = false;      // no line end after Enter
 };
 
 // The one line that the console holds for the current input statement.
@@ -38,16 +38,17 @@ inline constexpr std::uint8_t scanLeftArrow = 75;
 
 class LineInput {
 public:
-    LineInput(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
+    LineInput(Screen& screen, Keyboard& keyboard, StringStore& strings)
+        : screen_(screen), keyboard_(keyboard), strings_(strings) {}
 
     void beginInput(const InputOptions& options);
     Extended readNumberItem();
-    std::string readStringItem();
+    ConsoleString readStringItem(std::uint16_t position);
 
     // beginInput with the prompt, then one number item per target, each rounded to a
     // single and stored before the next is read.
     void inputNumbers(Bytes prompt, std::initializer_list<Single*> targets);
-    std::string inputString(Bytes prompt);
+    ConsoleString inputString(Bytes prompt, std::uint16_t position);
 
     const InputLine& line() const { return line_; }
 
@@ -60,6 +61,7 @@ private:
 
     Screen& screen_;
     Keyboard& keyboard_;
+    StringStore& strings_;
     InputLine line_;
 };
 

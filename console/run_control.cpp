@@ -31,9 +31,18 @@ std::optional<bool> settingValue(const std::vector<std::string>& entries, std::s
         if (entryName != name) continue;
         if (end == std::string::npos || end + 1 >= entry.size()) return std::nullopt;
         switch (entry[end + 1]) {
-            case 'T': case 't': case 'Y': case 'y': return true;
-            case 'F': case 'f': case 'N': case 'n': return false;
-            default: return std::nullopt;
+            case 'T':
+            case 't':
+            case 'Y':
+            case 'y':
+                return true;
+            case 'F':
+            case 'f':
+            case 'N':
+            case 'n':
+                return false;
+            default:
+                return std::nullopt;
         }
     }
     return std::nullopt;
@@ -60,15 +69,21 @@ EnvironmentSettings readEnvironmentSettings(const std::vector<std::string>& entr
 
 std::uint16_t errorNumberOfFault(FaultKind kind, OperationClass operation) {
     switch (kind) {
-        case FaultKind::overflow: return 6;
-        case FaultKind::divisionByZero: return 11;
-        case FaultKind::invalidOperation: break;
+        case FaultKind::overflow:
+            return 6;
+        case FaultKind::divisionByZero:
+            return 11;
+        case FaultKind::invalidOperation:
+            break;
     }
     switch (operation) {
-        case OperationClass::integerStore: return 6;
-        case OperationClass::division: return 11;
+        case OperationClass::integerStore:
+            return 6;
+        case OperationClass::division:
+            return 11;
         case OperationClass::arithmetic:
-        case OperationClass::other: return 5;
+        case OperationClass::other:
+            return 5;
     }
     return 5;
 }
@@ -110,6 +125,8 @@ int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
         }
     } catch (const ProgramStopped&) {
     }
+    // The plotter's strings live in this run's string store.
+    if (clearPlotterVariables_ != nullptr) clearPlotterVariables_();
     removeHooks();
     return state_.exitCode & 0xFF;
 }

@@ -34,10 +34,10 @@ struct RunState {
 
 // The four settings; each yes, no, or not given.
 struct EnvironmentSettings {
-    std::optional<bool> coprocessor;  // "87"
+    std::optional<bool> coprocessor;   // "87"
     std::optional<bool> cgaSnowCheck;  // "CGASNOWCHK"
-    std::optional<bool> hercules;  // "HERC"
-    std::optional<bool> vga;  // "VGA"
+    std::optional<bool> hercules;      // "HERC"
+    std::optional<bool> vga;           // "VGA"
 };
 
 EnvironmentSettings readEnvironmentSettings(const std::vector<std::string>& entries);

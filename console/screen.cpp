@@ -19,7 +19,8 @@ const std::array<std::uint64_t, 256> rowMasks = [] {
     std::array<std::uint64_t, 256> masks{};
     for (int bits = 0; bits < 256; ++bits) {
         std::array<std::uint8_t, 8> bytes{};
-        for (int x = 0; x < 8; ++x) bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+        for (int x = 0; x < 8; ++x)
+            bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
         std::memcpy(&masks[static_cast<std::size_t>(bits)], bytes.data(), 8);
     }
     return masks;
@@ -92,7 +93,8 @@ void Screen::endLine() {
 void Screen::locate(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
                     std::uint16_t position) {
     if (row && (*row < 1 || *row > textRows)) run_.runtimeError(errorIllegalCall, position);
-    if (column && (*column < 1 || *column > textColumns)) run_.runtimeError(errorIllegalCall, position);
+    if (column && (*column < 1 || *column > textColumns))
+        run_.runtimeError(errorIllegalCall, position);
     if (row) row_ = *row;
     if (column) {
         column_ = *column;
@@ -104,7 +106,8 @@ void Screen::locate(std::optional<std::int16_t> row, std::optional<std::int16_t>
 void Screen::clearScreen() {
     if (inGraphicsMode()) {
         for (int y = clip_.ymin; y <= clip_.ymax; ++y) {
-            std::memset(surface_.row(y) + clip_.xmin, 0, static_cast<std::size_t>(clip_.xmax - clip_.xmin + 1));
+            std::memset(surface_.row(y) + clip_.xmin, 0,
+                        static_cast<std::size_t>(clip_.xmax - clip_.xmin + 1));
         }
         surfaceChanged();
     } else {
@@ -193,13 +196,15 @@ void Screen::scroll() {
         constexpr int bandBottom = scrollRows * cellSize;  // exclusive
         std::memmove(surface_.row(0), surface_.row(bandTop),
                      static_cast<std::size_t>((bandBottom - bandTop) * screenWidth));
-        std::memset(surface_.row(bandBottom - cellSize), 0, static_cast<std::size_t>(cellSize * screenWidth));
+        std::memset(surface_.row(bandBottom - cellSize), 0,
+                    static_cast<std::size_t>(cellSize * screenWidth));
         surfaceChanged();
     } else {
         for (int r = 1; r < scrollRows; ++r) {
             for (int c = 1; c <= textColumns; ++c) text_.at(r, c) = text_.at(r + 1, c);
         }
-        for (int c = 1; c <= textColumns; ++c) text_.at(scrollRows, c) = TextCell{' ', textAttribute_};
+        for (int c = 1; c <= textColumns; ++c)
+            text_.at(scrollRows, c) = TextCell{' ', textAttribute_};
     }
     row_ = scrollRows;
     column_ = 1;

@@ -9,7 +9,7 @@ namespace zerlo {
 
 enum class Aspect {
     display,  // the 4:3 shape of the original display: a pixel 2.4 times as tall as wide
-    square,  // square pixels
+    square,   // square pixels
 };
 
 struct FrontEndOptions {

@@ -35,7 +35,8 @@ std::optional<KeyCode> keyOfName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script, std::string& error) {
+std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script,
+                                                         std::string& error) {
     std::vector<KeyCode> keys;
     std::size_t i = 0;
     while (i < script.size()) {
@@ -88,11 +89,13 @@ std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script
         }
         const std::optional<std::uint8_t> code = cp437OfUnicode(*character);
         if (!code) {
-            error = "character U+" + [&] {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*character));
-                return std::string(hex);
-            }() + " at byte " + std::to_string(at + 1) + " has no code page 437 form";
+            error = "character U+" +
+                    [&] {
+                        char hex[16];
+                        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*character));
+                        return std::string(hex);
+                    }() +
+                    " at byte " + std::to_string(at + 1) + " has no code page 437 form";
             return std::nullopt;
         }
         keys.push_back(characterKey(*code));

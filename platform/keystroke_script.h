@@ -17,6 +17,7 @@
 namespace zerlo {
 
 // The keys of the script, or nothing with `error` saying what is wrong and where.
-std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script, std::string& error);
+std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script,
+                                                         std::string& error);
 
 }  // namespace zerlo

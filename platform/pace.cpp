@@ -14,10 +14,10 @@ using std::chrono::nanoseconds;
 // steps (the form, the loop tests and two number conversions at each of the 40,000 grid
 // points) and 160,000 console operations that draw (four texts per grid point).
 constexpr std::array<PacedMachine, 3> machines{{
-    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes", nanoseconds(1'000'000),
-     nanoseconds(165'000)},
-    {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes", nanoseconds(330'000),
-     nanoseconds(55'000)},
+    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes",
+     nanoseconds(1'000'000), nanoseconds(165'000)},
+    {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes",
+     nanoseconds(330'000), nanoseconds(55'000)},
     {"386", "a fast 386 at 33 MHz with its 387: a pass in about half a minute", nanoseconds(55'000),
      nanoseconds(9'300)},
 }};
@@ -44,7 +44,10 @@ std::string pacedMachineNames() {
 }
 
 PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine)
-    : inner_(inner), machine_(machine), start_(std::chrono::steady_clock::now()), stepsSeen_(arithmeticSteps) {}
+    : inner_(inner),
+      machine_(machine),
+      start_(std::chrono::steady_clock::now()),
+      stepsSeen_(arithmeticSteps) {}
 
 void PacedPlatform::surfaceChanged() {
     ++operations_;
@@ -68,8 +71,9 @@ bool PacedPlatform::waitForKey() {
 
 void PacedPlatform::keepPace() {
     const std::uint64_t steps = arithmeticSteps - stepsSeen_;
-    const nanoseconds modelled = machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
-                                 machine_.perArithmeticStep * static_cast<std::int64_t>(steps);
+    const nanoseconds modelled =
+        machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
+        machine_.perArithmeticStep * static_cast<std::int64_t>(steps);
     const auto elapsed = std::chrono::steady_clock::now() - start_;
     const nanoseconds ahead = modelled - std::chrono::duration_cast<nanoseconds>(elapsed);
     if (ahead >= smallestSleep) std::this_thread::sleep_for(ahead);

@@ -32,7 +32,8 @@ TEST(Classification, VerdictOnRow20) {
             const auto run = runScript(std::string(" ") + c.coefficients + "\n", environment);
             ASSERT_NE(run.picture, nullptr);
             const std::string row = rowText(*run.picture, 20);
-            EXPECT_EQ(row.substr(0, std::string(c.verdict).size() + 1), std::string(c.verdict) + " ")
+            EXPECT_EQ(row.substr(0, std::string(c.verdict).size() + 1),
+                      std::string(c.verdict) + " ")
                 << c.coefficients;
         }
     }
@@ -48,7 +49,8 @@ TEST(Classification, ANewVerdictOverwritesOnlyAsFarAsItReaches) {
     const auto run = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\n");
     EXPECT_EQ(rowText(*run.picture, 20).substr(0, 21), "parabola non degenere");
     const auto degenerate = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,0,0\n");
-    EXPECT_EQ(degenerate.picture ? rowText(*degenerate.picture, 20).substr(0, 21) : "", "parabola degenereere ");
+    EXPECT_EQ(degenerate.picture ? rowText(*degenerate.picture, 20).substr(0, 21) : "",
+              "parabola degenereere ");
 }
 
 TEST(Classification, OverflowingDeterminantsEndTheRunBeforeTheVerdict) {

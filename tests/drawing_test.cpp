@@ -59,7 +59,8 @@ TEST(DrawLine, PixelsOfTheRasteriserAndTheClipping) {
              Case{-500, 250, 1000, 250, {}},
              Case{300.5f, 10, 301.5f, 10, {{300, 10}, {301, 10}, {302, 10}}},
          }) {
-        EXPECT_EQ(line(c.x1, c.y1, c.x2, c.y2), c.lit) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(line(c.x1, c.y1, c.x2, c.y2), c.lit)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     }
     // Clipped at the left edge: from (0, 100) to (100, 150), one pixel per column.
     EXPECT_EQ(leftClipped.size(), 101u);
@@ -86,7 +87,8 @@ TEST(PlotPoint, RoundsTiesToEvenAndIgnoresPointsOffTheScreen) {
         EXPECT_EQ(t.run([&](Console& con) {
             con.drawing.plotPoint(extended(c.x), extended(c.y), 1);
             con.run.pollPendingError(1017);
-        }), 0);
+        }),
+                  0);
         EXPECT_EQ(litPixels(t.surface()), c.lit) << c.x << "," << c.y;
     }
 }
@@ -99,7 +101,8 @@ TEST(PlotPoint, ACoordinateBeyond16BitsIsError6AtTheEndOfTheStep) {
             con.drawing.plotPoint(extended(x), extended(0), 1000);
             reachedPoll = true;
             con.run.pollPendingError(1017);
-        }), 6);
+        }),
+                  6);
         EXPECT_TRUE(reachedPoll);
         EXPECT_EQ(t.output, "Error 6 at pgm-ctr: 1017\n");
         EXPECT_TRUE(litPixels(t.surface()).empty());
@@ -109,7 +112,8 @@ TEST(PlotPoint, ACoordinateBeyond16BitsIsError6AtTheEndOfTheStep) {
 TEST(Drawing, OutsideAGraphicsModeIsError5) {
     TestConsole t;
     t.screen().restoreStartMode();
-    EXPECT_EQ(t.run([](Console& con) { con.drawing.plotPoint(extended(1), extended(1), 1017); }), 5);
+    EXPECT_EQ(t.run([](Console& con) { con.drawing.plotPoint(extended(1), extended(1), 1017); }),
+              5);
     EXPECT_EQ(t.output, "Error 5 at pgm-ctr: 1017\n");
 }
 

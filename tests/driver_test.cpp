@@ -21,7 +21,8 @@ TEST(Driver, HelpScreenWithAnEmptyScript) {
     const auto run = runScript("");
     ASSERT_NE(run.picture, nullptr);
     const Surface& s = *run.picture;
-    EXPECT_EQ(trimmed(rowText(s, 1)), "Zerlo - disegnatore di coniche (parabole, ellissi, iperboli)");
+    EXPECT_EQ(trimmed(rowText(s, 1)),
+              "Zerlo - disegnatore di coniche (parabole, ellissi, iperboli)");
     EXPECT_FALSE(trimmed(rowText(s, 2)).empty());
     // Row 3 holds the "è" of code page 437 in column 21.
     EXPECT_EQ(trimmed(rowText(s, 3)), "L'equazione di base ? del tipo:");
@@ -51,7 +52,8 @@ TEST(Driver, AnyKeyLeavesTheHelpScreenForThePrompt) {
 TEST(Driver, TheTypedTextStartsInColumn26AndTheAnswerPromptFollowsTheScan) {
     const auto typing = runScript(" 1,2");
     EXPECT_EQ(rowText(*typing.picture, 1).substr(0, 28), "a11,a12,a22,a13,a23,a33? 1,2");
-    EXPECT_TRUE(testing::cellShows(*typing.picture, 1, 29, 219)) << "the block cursor after the text";
+    EXPECT_TRUE(testing::cellShows(*typing.picture, 1, 29, 219))
+        << "the block cursor after the text";
     const auto answering = runScript(" 1,0,1,0,0,1\n");
     const std::string row2 = rowText(*answering.picture, 2);
     EXPECT_EQ(row2.substr(0, 25), " 9.900003   9.900003     ");

@@ -15,20 +15,21 @@ using testing::rowText;
 using testing::TestConsole;
 
 std::string lineText(const LineInput& input) {
-    return std::string(reinterpret_cast<const char*>(input.line().text.data()), input.line().length);
+    return std::string(reinterpret_cast<const char*>(input.line().text.data()),
+                       input.line().length);
 }
 
 TEST(PollKey, GivesOneOrTwoBytesAndConsumesTheKey) {
     TestConsole t(keysOf("a{F1}{Left}"));
     Keyboard& keyboard = t.console().keyboard;
-    EXPECT_EQ(keyboard.pollKey(), "a");
-    EXPECT_EQ(keyboard.pollKey(), std::string({'\0', char{59}}));
-    EXPECT_EQ(keyboard.pollKey(), std::string({'\0', char{75}}));
+    EXPECT_EQ(keyboard.pollKey(1).view(), "a");
+    EXPECT_EQ(keyboard.pollKey(1).view(), std::string({'\0', char{59}}));
+    EXPECT_EQ(keyboard.pollKey(1).view(), std::string({'\0', char{75}}));
 }
 
 TEST(PollKey, AnEmptyBufferWithNoMoreKeysEndsTheRun) {
     TestConsole t;
-    EXPECT_EQ(t.run([](Console& con) { con.keyboard.pollKey(); }), 0);
+    EXPECT_EQ(t.run([](Console& con) { con.keyboard.pollKey(1); }), 0);
     EXPECT_FALSE(t.screen().inGraphicsMode());
 }
 
@@ -125,7 +126,7 @@ TEST(LineEditor, EchoAndEraseCrossRowBoundaries) {
 
 TEST(LineEditor, KeysInTheBufferGoToTheNextReader) {
     TestConsole t(keysOf("xy\n"));
-    EXPECT_EQ(t.console().keyboard.pollKey(), "x");
+    EXPECT_EQ(t.console().keyboard.pollKey(1).view(), "x");
     t.console().input.beginInput(InputOptions{});
     EXPECT_EQ(lineText(t.console().input), "y");
 }
@@ -136,7 +137,8 @@ std::vector<float> numbersOf(const std::string& line, int count) {
     std::vector<Single> values(static_cast<std::size_t>(count));
     t.console().input.beginInput(InputOptions{});
     std::vector<float> result;
-    for (int i = 0; i < count; ++i) result.push_back(storeSingle(t.console().input.readNumberItem()).toFloat());
+    for (int i = 0; i < count; ++i)
+        result.push_back(storeSingle(t.console().input.readNumberItem()).toFloat());
     return result;
 }
 
@@ -165,7 +167,7 @@ TEST(NumberItems, SeparatorsAndMissingItems) {
 std::string stringItemOf(const std::string& line) {
     TestConsole t(keysOf(line + "\n"));
     t.console().input.beginInput(InputOptions{});
-    return t.console().input.readStringItem();
+    return std::string(t.console().input.readStringItem(1).view());
 }
 
 TEST(StringItems, FirstItemOfTheLine) {
@@ -191,9 +193,47 @@ TEST(StringItems, FirstItemOfTheLine) {
 TEST(StringItems, ReadingGoesOnAfterTheComma) {
     TestConsole t(keysOf("\"a\" , b,\n"));
     t.console().input.beginInput(InputOptions{});
-    EXPECT_EQ(t.console().input.readStringItem(), "a");
-    EXPECT_EQ(t.console().input.readStringItem(), "b");
-    EXPECT_EQ(t.console().input.readStringItem(), "");
+    EXPECT_EQ(t.console().input.readStringItem(1).view(), "a");
+    EXPECT_EQ(t.console().input.readStringItem(1).view(), "b");
+    EXPECT_EQ(t.console().input.readStringItem(1).view(), "");
+}
+
+TEST(StringStore, LimitsAndTheirErrorNumbers) {
+    testing::TestConsole t;
+    StringStore& store = t.console().strings;
+    EXPECT_EQ(
+        t.run([&](Console&) { store.make(std::string(StringStore::longestString + 1, 'x'), 31); }),
+        15);
+    EXPECT_EQ(t.output, "Error 15 at pgm-ctr: 31\n");
+
+    testing::TestConsole many;
+    std::vector<ConsoleString> held;
+    EXPECT_EQ(many.run([&](Console& con) {
+        for (;;) held.push_back(con.strings.make("s", 32));
+    }),
+              14);
+    EXPECT_EQ(held.size(), StringStore::descriptorCount);
+}
+
+TEST(StringStore, EmptyBlocksAreGivenBackBeforeTheSpaceCountsAsFull) {
+    testing::TestConsole t;
+    StringStore& store = t.console().strings;
+    const std::string big(StringStore::longestString, 'b');
+    EXPECT_EQ(t.run([&](Console&) {
+        ConsoleString kept = store.make("keep", 1);
+        for (int i = 0; i < 10; ++i) {
+            ConsoleString passing = store.make(big, 2);  // released at the end of each turn
+        }
+        EXPECT_EQ(kept.view(), "keep");
+        EXPECT_EQ(store.descriptorsInUse(), 1u);
+        ConsoleString first = store.make(big, 3);
+        ConsoleString second = store.make(big, 4);  // the space holds two at most
+        EXPECT_EQ(kept.view(), "keep");
+        EXPECT_EQ(second.view(), big);
+        store.make(big, 5);
+    }),
+              7);
+    EXPECT_EQ(t.output, "Error 7 at pgm-ctr: 5\n");
 }
 
 TEST(CompareStrings, BytewiseUnsignedThenLength) {

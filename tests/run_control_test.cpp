@@ -74,7 +74,8 @@ TEST(PendingErrors, TheFirstFaultOfAStepWinsAndIsRaisedAtThePoll) {
         run.recordFault(FaultKind::overflow, OperationClass::other);
         run.recordFault(FaultKind::divisionByZero, OperationClass::division);
         run.pollPendingError(950);
-    }), 6);
+    }),
+              6);
     EXPECT_EQ(t.output, "Error 6 at pgm-ctr: 950\n");
     EXPECT_EQ(run.state().pendingError, 0);
 }
@@ -84,7 +85,8 @@ TEST(PendingErrors, AServiceErrorReportsThePendingFaultInstead) {
     EXPECT_EQ(t.run([](Console& con) {
         con.run.recordFault(FaultKind::divisionByZero, OperationClass::division);
         con.screen.locate(0, 1, 440);
-    }), 11);
+    }),
+              11);
     EXPECT_EQ(t.output, "Error 11 at pgm-ctr: 440\n");
 }
 

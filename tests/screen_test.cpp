@@ -134,7 +134,8 @@ TEST_F(ScreenTest, LocateRejectsCellsOutsideTheGrid) {
     struct Case {
         std::optional<std::int16_t> row, column;
     };
-    for (const Case& c : {Case{0, 1}, Case{26, 1}, Case{-1, 1}, Case{1, 0}, Case{1, 81}, Case{std::nullopt, 81}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{26, 1}, Case{-1, 1}, Case{1, 0}, Case{1, 81}, Case{std::nullopt, 81}}) {
         TestConsole fresh;
         fresh.screen().locate(3, 7, 1);
         EXPECT_EQ(fresh.run([&](Console& con) { con.screen.locate(c.row, c.column, 77); }), 5);

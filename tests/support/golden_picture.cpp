@@ -10,7 +10,9 @@
 namespace zerlo::testing {
 namespace {
 
-std::string goldenPath(const std::string& name) { return std::string(ZERLO_SOURCE_DIR) + "/tests/golden/" + name + ".png"; }
+std::string goldenPath(const std::string& name) {
+    return std::string(ZERLO_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+}
 
 bool rebaselining() {
     const char* value = std::getenv("ZERLO_REBASELINE");
@@ -41,7 +43,8 @@ std::string compareWithGolden(const std::string& name, const Surface& picture) {
     std::string error;
     const std::optional<PngImage> golden = readPng(path, error);
     if (!golden) return "cannot read " + path + ": " + error + " (ZERLO_REBASELINE=1 makes it)";
-    if (golden->width != screenWidth || golden->height != screenHeight) return path + " is not 640 x 200";
+    if (golden->width != screenWidth || golden->height != screenHeight)
+        return path + " is not 640 x 200";
     std::size_t differing = 0;
     int firstX = -1, firstY = -1;
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -53,8 +56,8 @@ std::string compareWithGolden(const std::string& name, const Surface& picture) {
     }
     if (differing == 0) return "";
     writeDiff(name, picture, golden->pixels);
-    return std::to_string(differing) + " pixels differ from " + path + ", the first at (" + std::to_string(firstX) +
-           ", " + std::to_string(firstY) + "); see " + name + "-diff.png";
+    return std::to_string(differing) + " pixels differ from " + path + ", the first at (" +
+           std::to_string(firstX) + ", " + std::to_string(firstY) + "); see " + name + "-diff.png";
 }
 
 }  // namespace zerlo::testing

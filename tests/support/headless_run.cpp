@@ -8,8 +8,8 @@ namespace {
 
 class Machine : public HeadlessPlatform {
 public:
-    Machine(std::vector<KeyCode> keys, std::vector<std::string> environment, std::string* output, int osMajor,
-            bool enoughMemory)
+    Machine(std::vector<KeyCode> keys, std::vector<std::string> environment, std::string* output,
+            int osMajor, bool enoughMemory)
         : HeadlessPlatform(std::move(keys), std::move(environment), output),
           osMajor_(osMajor),
           enoughMemory_(enoughMemory) {}
@@ -25,7 +25,8 @@ RunResult runOn(HeadlessPlatform& platform, std::string& output) {
     RunResult result;
     result.exitCode = runProgram(platform);
     result.output = output;
-    if (platform.lastPicture() != nullptr) result.picture = std::make_unique<Surface>(*platform.lastPicture());
+    if (platform.lastPicture() != nullptr)
+        result.picture = std::make_unique<Surface>(*platform.lastPicture());
     result.text = platform.lastTextScreen();
     return result;
 }

@@ -14,9 +14,9 @@ namespace zerlo::testing {
 
 struct RunResult {
     int exitCode = -1;
-    std::string output;  // standard output
+    std::string output;                // standard output
     std::unique_ptr<Surface> picture;  // the last graphics picture
-    TextScreen text;  // the start-up text screen at the end
+    TextScreen text;                   // the start-up text screen at the end
 };
 
 RunResult runScript(std::string_view script, std::vector<std::string> environment = {});

@@ -45,7 +45,9 @@ bool cellShows(const Surface& surface, int row, int column, std::uint8_t code) {
     return true;
 }
 
-bool cellBlank(const Surface& surface, int row, int column) { return cellShows(surface, row, column, ' '); }
+bool cellBlank(const Surface& surface, int row, int column) {
+    return cellShows(surface, row, column, ' ');
+}
 
 std::string rowText(const Surface& surface, int row) {
     std::string text;
