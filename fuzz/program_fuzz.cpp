@@ -1,6 +1,7 @@
 // The whole program, headless, fed arbitrary key sequences.
 //
-// The first byte picks the environment; every further byte is a key:
+// The first byte picks the environment (its low three bits) and how many passes may
+// start (0, 1 or 2: the next bits); every further byte is a key:
 //   0xF0 c   the character code c (any of the 256, with its scan code where it has one)
 //   0xF1 s   a key without a character: character 0, scan code s (Left arrow is 75)
 //   0xF2     Enter, as the keyboard gives it (13, scan code 28)
@@ -8,9 +9,9 @@
 //   0xF4 n   the next key, typed 2·(n + 1) times: long lines
 //   0xF5 i   a number text from a small table (overflows, the example lines, ...)
 //   other    the character code of that value (8 Backspace, 13 Enter, 27 Esc, ...)
-// A pass traces 40,000 grid points, so the platform lets at most `maxPasses` passes
-// start: after that many coefficient lines it has no more keys, and the run ends as a
-// used-up script does. Checked: the run ends only by its own ways out (no keys left, an
+// A pass traces 40,000 grid points, so the platform lets at most two passes start: after
+// that many coefficient lines it has no more keys, and the run ends as a used-up script
+// does. Inputs allowed no pass at all explore the help screen and the line editor fast. Checked: the run ends only by its own ways out (no keys left, an
 // answer other than yes, or one of the run-time errors this program can raise), with
 // exit code 0; the cursor stays inside the 80 × 25 grid at every key and at the end;
 // every pixel of the picture is a colour index 0 to 15.
@@ -111,8 +112,8 @@ void checkCursor(int row, int column, const char* when) {
 
 class FuzzPlatform : public HeadlessPlatform {
 public:
-    FuzzPlatform(std::vector<KeyCode> keys, std::vector<std::string> environment)
-        : HeadlessPlatform(std::move(keys), std::move(environment), &output_) {}
+    FuzzPlatform(std::vector<KeyCode> keys, std::vector<std::string> environment, int passes)
+        : HeadlessPlatform(std::move(keys), std::move(environment), &output_), passes_(passes) {}
 
     std::optional<KeyCode> takeKey() override {
         const Screen& screen = console().screen;
@@ -145,11 +146,12 @@ public:
 private:
     // Every pass reads its coefficient line and its answer line, each ended by Enter;
     // one more Enter may end the wait after the help screen.
-    bool usedUp() const { return enters_ >= 2 * maxPasses + 1; }
+    bool usedUp() const { return enters_ >= 2 * passes_ + 1; }
 
     std::string output_;
     std::string message_;
     std::string answer_;
+    int passes_;
     int enters_ = 0;
     int finishes_ = 0;
     bool saidNoMoreKeys_ = false;
@@ -173,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::vector<std::string> environment = environmentOf(data[0]);
     const bool plainColourAdapter = environment.size() == 1 && environment[0] == "CGASNOWCHK=N";
-    FuzzPlatform platform(keysOf(data + 1, size - 1), environment);
+    const int passes = (data[0] >> 3) % (maxPasses + 1);
+    FuzzPlatform platform(keysOf(data + 1, size - 1), environment, passes);
     const int exitCode = runProgram(platform);
 
     FUZZ_CHECK(exitCode == 0, "exit code " + std::to_string(exitCode));

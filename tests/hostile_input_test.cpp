@@ -1,0 +1,202 @@
+// Hostile input at the edges of the program: huge and malformed keystroke scripts, an
+// output file that cannot be written, odd environment entries. Each has one defined
+// outcome, checked here on the command as a whole where that is where it shows.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/run_control.h"
+#include "platform/keystroke_script.h"
+#include "platform/pc_keys.h"
+#include "support/child_process.h"
+
+namespace zerlo {
+namespace {
+
+using testing::ChildResult;
+using testing::runChild;
+
+// A fresh folder for one test's files, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = std::filesystem::temp_directory_path() / "zerlo-hostile-XXXXXX";
+        path_ = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name, const std::string& contents) const {
+        const std::string path = path_ / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path;
+    }
+    std::string path(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The text dump's row (1-based) of the last picture, as `--text -` writes it.
+std::string textRow(const std::string& dump, int row) {
+    std::istringstream lines(dump);
+    std::string line;
+    for (int i = 0; i < row && std::getline(lines, line); ++i) {
+    }
+    return line;
+}
+
+ChildResult zerlo(std::vector<std::string> arguments,
+                  const std::optional<std::vector<std::string>>& environment = std::nullopt) {
+    arguments.insert(arguments.begin(), {ZERLO_BINARY, "--headless"});
+    return runChild(arguments, environment);
+}
+
+TEST(HostileInput, AHundredMegabyteScriptIsTypedKeyByKey) {
+    // One line of 100 MB with no Enter: the editor keeps 255 characters, ignores the rest,
+    // and the run ends when the script is used up.
+    const ScratchFolder folder;
+    const std::string script = folder.file("huge.keys", "x" + std::string(100 << 20, '7'));
+    const ChildResult run = zerlo({"--keys", script, "--text", "-"});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(textRow(run.out, 1), "a11,a12,a22,a13,a23,a33? " + std::string(55, '7'));
+    EXPECT_EQ(textRow(run.out, 4).substr(0, 41), std::string(40, '7') + " ");
+    EXPECT_LT(run.seconds, 60);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The script, its keys and the type-ahead buffer: a few bytes per key.
+    EXPECT_LT(run.peakResidentKiB, 1 << 20) << "KiB";
+#endif
+}
+
+TEST(HostileInput, MalformedUtf8RejectsTheScriptAndNamesTheByte) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"12\xff", "invalid UTF-8 at byte 3"},
+        {"\xc3", "invalid UTF-8 at byte 1"},              // cut short
+        {"a\xc0\x80", "invalid UTF-8 at byte 2"},         // overlong NUL
+        {"ab\xed\xa0\x80", "invalid UTF-8 at byte 3"},    // a surrogate
+        {"\xf4\x90\x80\x80", "invalid UTF-8 at byte 1"},  // beyond U+10FFFF
+        {"\xe2\x82", "invalid UTF-8 at byte 1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(parseKeystrokeScript(c.script, error), std::nullopt) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    // The command refuses to run at all.
+    const ScratchFolder folder;
+    const ChildResult run = zerlo({"--keys", folder.file("bad.keys", "x1,0\xff\nn\n")});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("zerlo: keystroke script: invalid UTF-8 at byte 5"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(HostileInput, ANulByteTypesTheKeyWithoutACharacter) {
+    std::string error;
+    const auto keys = parseKeystrokeScript(std::string("1\0"
+                                                       "2",
+                                                       3),
+                                           error);
+    ASSERT_TRUE(keys) << error;
+    EXPECT_EQ(*keys, (std::vector<KeyCode>{characterKey('1'), KeyCode{0, 0}, characterKey('2')}));
+    // In a coefficient line the byte 0 ends the first number and blocks the rest:
+    // 1, then five zeros, a degenerate parabola; without it the line is 12,0,1,0,0,1.
+    const ScratchFolder folder;
+    const ChildResult withNul = zerlo({"--keys",
+                                       folder.file("nul.keys", std::string("x1\0"
+                                                                           "2,0,1,0,0,1\nn\n",
+                                                                           16)),
+                                       "--text", "-"});
+    ASSERT_TRUE(withNul.exited) << withNul.err;
+    EXPECT_EQ(withNul.status, 0) << withNul.err;
+    EXPECT_EQ(textRow(withNul.out, 20).substr(0, 17), "parabola degenere");
+    const ChildResult without = zerlo({"--type", "x12,0,1,0,0,1\nn\n", "--text", "-"});
+    EXPECT_EQ(textRow(without.out, 20).substr(0, 20), "ellisse non degenere");
+}
+
+TEST(HostileInput, AnUnwritableScreenshotIsReportedAndTheRunStillHappens) {
+    const ScratchFolder folder;
+    const std::string notAFolder = folder.file("plain-file", "");
+    const std::string paths[] = {notAFolder + "/shot.png", folder.path("missing/shot.png"),
+                                 folder.path(""), "/dev/full"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const ChildResult run =
+            zerlo({"--type", "x0.2,0,4,0,0,-1\nn\n", "--screenshot", path, "--text", "-"});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("zerlo: cannot write the screenshot " + path), std::string::npos)
+            << run.err;
+        // The run went through to its end: the text dump of its last picture follows.
+        EXPECT_EQ(textRow(run.out, 20).substr(0, 20), "ellisse non degenere") << run.out;
+    }
+}
+
+TEST(HostileInput, OddEnvironmentEntriesForTheCoprocessorSetting) {
+    struct Case {
+        std::vector<std::string> entries;
+        std::optional<bool> coprocessor;
+    };
+    const std::string longNo = "87=" + std::string(100000, 'N');
+    const Case cases[] = {
+        {{"87="}, std::nullopt},
+        {{"87"}, std::nullopt},
+        {{"87=1"}, std::nullopt},
+        {{"87=yes"}, true},
+        {{"87=n"}, false},
+        {{"87 N"}, false},  // the name ends at a blank too
+        {{longNo}, false},
+        {{"87=N", "87=Y"}, false},  // the first matching entry decides
+        {{"87", "87=Y"}, std::nullopt},
+        {{"870=Y", "87=Y"}, true},  // other names do not match
+        {{"87=\xc3\xa9", "87=Y"}, std::nullopt},
+        {{"\xc3\xa9"
+          "87=Y"},
+         std::nullopt},
+        {{"=Y", "", "87=F"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readEnvironmentSettings(c.entries).coprocessor, c.coprocessor)
+            << ::testing::PrintToString(c.entries).substr(0, 80);
+    }
+}
+
+TEST(HostileInput, OddEnvironmentEntriesReachTheProgramAsTheyAre) {
+    // A given CGASNOWCHK takes the display for a plain colour adapter: error 5 at the mode
+    // selection. The process's environment is handed over entry by entry, odd ones too.
+    struct Case {
+        std::vector<std::string> environment;
+        bool plainColourAdapter;
+    };
+    const Case cases[] = {
+        {{"CGASNOWCHK=N"}, true},
+        {{"CGASNOWCHK", "CGASNOWCHK=N"}, false},
+        {{"CGASNOWCHK=" + std::string(100000, 'y')}, true},  // an entry may hold up to 128 KiB
+        {{"CGASNOWCHK=\xc3\xa9"}, false},
+        {{"cgasnowchk=N"}, false},
+        {{"CGASNOWCHK t"}, true},
+        {{"87", "VGA=", "HERC=\xff", "CGASNOWCHK=f"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.front().substr(0, 40));
+        const ChildResult run = zerlo({"--type", "x\nn\n"}, c.environment);
+        ASSERT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.plainColourAdapter ? "Error 5 at pgm-ctr: 138\n" : "");
+    }
+}
+
+}  // namespace
+}  // namespace zerlo
