@@ -43,10 +43,16 @@ std::string pacedMachineNames() {
     return names;
 }
 
-PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine)
+PaceClock systemPaceClock() {
+    return PaceClock{[] { return std::chrono::steady_clock::now(); },
+                     [](nanoseconds duration) { std::this_thread::sleep_for(duration); }};
+}
+
+PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine, PaceClock clock)
     : inner_(inner),
       machine_(machine),
-      start_(std::chrono::steady_clock::now()),
+      clock_(std::move(clock)),
+      start_(clock_.now()),
       stepsSeen_(arithmeticSteps) {}
 
 void PacedPlatform::surfaceChanged() {
@@ -63,7 +69,7 @@ std::optional<KeyCode> PacedPlatform::takeKey() {
 bool PacedPlatform::waitForKey() {
     // Time spent waiting for the user is not the machine's.
     const bool keysMayCome = inner_.waitForKey();
-    start_ = std::chrono::steady_clock::now();
+    start_ = clock_.now();
     stepsSeen_ = arithmeticSteps;
     operations_ = 0;
     return keysMayCome;
@@ -74,9 +80,9 @@ void PacedPlatform::keepPace() {
     const nanoseconds modelled =
         machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
         machine_.perArithmeticStep * static_cast<std::int64_t>(steps);
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const auto elapsed = clock_.now() - start_;
     const nanoseconds ahead = modelled - std::chrono::duration_cast<nanoseconds>(elapsed);
-    if (ahead >= smallestSleep) std::this_thread::sleep_for(ahead);
+    if (ahead >= smallestSleep) clock_.sleep(ahead);
 }
 
 }  // namespace zerlo

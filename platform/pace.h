@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +21,21 @@ struct PacedMachine {
 };
 
 const PacedMachine* findPacedMachine(std::string_view name);
+
+// The time source and the sleep of the pacing: the system's, or a test's.
+struct PaceClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::nanoseconds)> sleep;
+};
+PaceClock systemPaceClock();
 std::string pacedMachineNames();
 
 // Forwards every call to the platform it wraps, after sleeping for as long as the period
 // machine would still have been busy.
 class PacedPlatform : public Platform {
 public:
-    PacedPlatform(Platform& inner, const PacedMachine& machine);
+    PacedPlatform(Platform& inner, const PacedMachine& machine,
+                  PaceClock clock = systemPaceClock());
 
     void showGraphics(const Surface& surface) override { inner_.showGraphics(surface); }
     void surfaceChanged() override;
@@ -45,6 +54,7 @@ private:
 
     Platform& inner_;
     const PacedMachine& machine_;
+    PaceClock clock_;
     std::chrono::steady_clock::time_point start_;
     std::uint64_t operations_ = 0;
     std::uint64_t stepsSeen_ = 0;

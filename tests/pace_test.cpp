@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "console/console.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/pace.h"
+#include "support/test_console.h"
+
+namespace zerlo {
+namespace {
+
+using std::chrono::duration;
+using std::chrono::nanoseconds;
+
+// The time a pass of the ellipse example takes when paced on a machine whose clock
+// moves only when the pacing sleeps.
+double pacedPassSeconds(const char* machine) {
+    std::chrono::steady_clock::time_point now{};
+    PaceClock clock{[&] { return now; }, [&](nanoseconds slept) { now += slept; }};
+    HeadlessPlatform headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
+    PacedPlatform paced(headless, *findPacedMachine(machine), clock);
+    runProgram(paced);
+    return duration<double>(now.time_since_epoch()).count();
+}
+
+TEST(Pace, APassTakesAsLongAsOnThePeriodMachine) {
+    EXPECT_NEAR(pacedPassSeconds("pc"), 9 * 60, 30);
+    EXPECT_NEAR(pacedPassSeconds("at"), 3 * 60, 15);
+    EXPECT_NEAR(pacedPassSeconds("386"), 30, 3);
+}
+
+TEST(Pace, MachinesByName) {
+    EXPECT_NE(findPacedMachine("pc"), nullptr);
+    EXPECT_EQ(findPacedMachine("vax"), nullptr);
+    EXPECT_EQ(pacedMachineNames(), "pc, at, 386");
+}
+
+}  // namespace
+}  // namespace zerlo
