@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Reads the benchmark results (JSON) and measures the peak memory of a headless run,
+then prints one line per target with its ratio and a tally of the targets met.
+
+Usage: report.py RESULTS.json ZERLO_BINARY
+"""
+import json
+import resource
+import subprocess
+import sys
+
+MIB = 1024 * 1024
+MEMORY_PASSES = 10
+MEMORY_LIMIT_MIB = 8
+
+
+def medians(path):
+    """The median real time of every benchmark (ns per iteration, or per item where the
+    benchmark counts items), by its run name."""
+    with open(path) as results:
+        benchmarks = json.load(results)["benchmarks"]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    found = {}
+    for entry in benchmarks:
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "median":
+            name = entry["run_name"].removesuffix("/manual_time")
+            if "items_per_second" in entry:
+                found[name] = 1e9 / entry["items_per_second"]
+            else:
+                found[name] = entry["real_time"] * scale[entry["time_unit"]]
+    return found
+
+
+def ellipse_script(passes):
+    lines = [" "]
+    for n in range(1, passes + 1):
+        lines.append("0.2,0,4,0,0,-1\n" + ("s\n" if n < passes else "n\n"))
+    return "".join(lines)
+
+
+def peak_resident_bytes(zerlo):
+    """The largest resident set of a `zerlo --headless` run of ten passes."""
+    subprocess.run([zerlo, "--headless", "--type", ellipse_script(MEMORY_PASSES)],
+                   check=True, stdout=subprocess.DEVNULL)
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024  # KiB on Linux
+
+
+def milliseconds(ns):
+    return f"{ns / 1e6:.2f} ms"
+
+
+def per_number(ns):
+    return f"{ns:.1f} ns"
+
+
+def main():
+    results, zerlo = sys.argv[1], sys.argv[2]
+    t = medians(results)
+    lines = []
+
+    def target(title, pairs, limit, show):
+        """A target met when every pair (measured, reference) keeps within limit × reference."""
+        ratios = [measured / reference for measured, reference, _ in pairs]
+        detail = "; ".join(f"{label} {show(m)} / {show(r)} = {m / r:.2f}" for m, r, label in pairs)
+        met = max(ratios) <= limit
+        lines.append((met, f"{title}: {detail} (target <= {limit}): {'met' if met else 'MISSED'}"))
+
+    def pair(measured, reference, label):
+        return (t[measured], t[reference], label)
+
+    target("Whole pass, native, against its floor",
+           [pair("wholePass/native", "floorOfPass/native", "pass/floor")], 2, milliseconds)
+    target("Whole pass, portable against native",
+           [pair("wholePass/portable", "wholePass/native", "portable/native")], 2, milliseconds)
+    target("formatSingle against std::to_chars, per number",
+           [pair("formatSingles/grid_native", "toCharsFloats/grid", "grid values"),
+            pair("formatSingles/random_native", "toCharsFloats/random", "random singles")],
+           2, per_number)
+    target("Number scan of a line against std::from_chars",
+           [pair("scanLine/short_native", "fromCharsLine/short", "short line"),
+            pair("scanLine/long_native", "fromCharsLine/long", "long line")],
+           3, per_number)
+
+    peak = peak_resident_bytes(zerlo)
+    met = peak <= MEMORY_LIMIT_MIB * MIB
+    lines.append((met, f"Peak resident memory of zerlo --headless, {MEMORY_PASSES} passes: "
+                       f"{peak / MIB:.2f} MiB (target <= {MEMORY_LIMIT_MIB} MiB): "
+                       f"{'met' if met else 'MISSED'}"))
+
+    print()
+    for _, text in lines:
+        print(text)
+    met_count = sum(1 for ok, _ in lines if ok)
+    print(f"{met_count} targets met, {len(lines) - met_count} missed")
+
+
+if __name__ == "__main__":
+    main()
