@@ -43,12 +43,18 @@ class Cursor {
     std::uint8_t peek() const { return atEnd() ? 0 : text_[position_]; }
     void advance() { ++position_; }
     // Consumes the next byte if it is one of `choices`.
+    // (A plain loop rather than find: the choices are one to four letters, and the
+    // loop inlines where find calls memchr.)
     bool take(std::string_view choices) {
-        if (atEnd() || choices.find(static_cast<char>(peek())) == std::string_view::npos) {
-            return false;
+        if (atEnd()) return false;
+        const char next = static_cast<char>(peek());
+        for (const char choice : choices) {
+            if (next == choice) {
+                advance();
+                return true;
+            }
         }
-        advance();
-        return true;
+        return false;
     }
 
   private:
