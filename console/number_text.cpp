@@ -56,8 +56,10 @@ Digits decimalDigits(Extended magnitude) {
     return digits;
 }
 
+// Appends to the text in place, so that the finished text is never copied.
 class TextBuilder {
   public:
+    explicit TextBuilder(NumberText& text) : text_(text) {}
     void put(char c) { text_.chars[text_.length++] = c; }
     void putDigits(const Digits& digits, int from, int to) {
         for (int i = from; i < to; ++i)
@@ -70,10 +72,9 @@ class TextBuilder {
         if (value >= 10) putWhole(value / 10);
         put(static_cast<char>('0' + value % 10));
     }
-    NumberText text() const { return text_; }
 
   private:
-    NumberText text_;
+    NumberText& text_;
 };
 
 void layOut(TextBuilder& out, const Digits& digits) {
@@ -109,18 +110,18 @@ void layOut(TextBuilder& out, const Digits& digits) {
 }  // namespace
 
 std::optional<NumberText> formatSingle(Single value) {
-    TextBuilder out;
+    std::optional<NumberText> text;
+    if (!value.isFinite()) return text;
+    TextBuilder out(text.emplace());
     out.put(value.isNegative() && !value.isZero() ? '-' : ' ');
     if (value.isZero()) {
         out.put('0');
-    } else if (!value.isFinite()) {
-        return std::nullopt;
     } else {
         const ScopedSettings quiet(faultsOff);
         layOut(out, decimalDigits(absolute(widen(value))));
     }
     out.put(' ');
-    return out.text();
+    return text;
 }
 
 }  // namespace zerlo
