@@ -29,12 +29,21 @@ ArithFlags exceptions(std::uint16_t status) {
 // Clears the exception flags, runs `instructions` (which load the operands, compute,
 // store the result to %[r] and leave the stack as they found it), reads the status word
 // and adds its exception bits to `flags`. The operands are the asm inputs that follow.
-#define ZERLO_X87(instructions, result, ...)                      \
-    std::uint16_t status;                                         \
-    asm volatile("fnclex\n\t" instructions "\n\tfnstsw %[status]" \
-                 : [r] "=m"(result), [status] "=m"(status)        \
-                 : __VA_ARGS__                                    \
-                 : "st", "st(1)");                                \
+// fnclex waits for the unit to drain and costs several operations, so it runs only when
+// a flag is actually set.
+#define ZERLO_X87(instructions, result, ...)                             \
+    std::uint16_t status, before;                                        \
+    asm volatile(                                                        \
+        "fnstsw %[before]\n\t"                                           \
+        "testb $0x3F, %[before]\n\t"                                     \
+        "jz 1f\n\t"                                                      \
+        "fnclex\n"                                                       \
+        "1:\n\t" instructions                                            \
+        "\n\t"                                                           \
+        "fnstsw %[status]"                                               \
+        : [r] "=m"(result), [status] "=m"(status), [before] "=m"(before) \
+        : __VA_ARGS__                                                    \
+        : "st", "st(1)", "cc");                                          \
     flags |= exceptions(status)
 
 // st(0) = a, st(1) = b; `op` is a non-popping form with st(0) as destination, so that
@@ -46,9 +55,7 @@ ArithFlags exceptions(std::uint16_t status) {
               r, [a] "m"(a), [b] "m"(b));                                       \
     return r
 
-Extended add(Extended a, Extended b, ArithFlags& flags) {
-    ZERLO_X87_BINARY("fadd %%st(1), %%st");
-}
+Extended add(Extended a, Extended b, ArithFlags& flags) { ZERLO_X87_BINARY("fadd %%st(1), %%st"); }
 Extended subtract(Extended a, Extended b, ArithFlags& flags) {
     ZERLO_X87_BINARY("fsub %%st(1), %%st");
 }
@@ -111,9 +118,7 @@ constexpr ExtendedUnit unit{
 
 }  // namespace
 
-const ExtendedUnit* nativeUnit() {
-    return &unit;
-}
+const ExtendedUnit* nativeUnit() { return &unit; }
 
 void setNativeControlWord() {
     // Precision 64 bits, rounding to nearest, every exception masked.
@@ -126,9 +131,7 @@ void setNativeControlWord() {
 #else
 
 namespace zerlo {
-const ExtendedUnit* nativeUnit() {
-    return nullptr;
-}
+const ExtendedUnit* nativeUnit() { return nullptr; }
 void setNativeControlWord() {}
 }  // namespace zerlo
 
