@@ -13,6 +13,8 @@ constexpr int bias = Extended::bias;
 constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
 
 constexpr Extended one{integerBit, bias};
+// The default quiet NaN: the single FFC00000 widened.
+constexpr Extended defaultNaN{0xC000000000000000, 0xFFFF};
 // ln 2 in two parts: the high one has 40 significant bits, so that k · ln2High is exact
 // for every binary exponent k.
 constexpr Extended ln2High{0xB17217F7D1000000, bias - 1};
@@ -24,12 +26,15 @@ constexpr Extended powerOfTwo(int k) {
     return Extended{integerBit, static_cast<std::uint16_t>(bias + k)};
 }
 
-bool isNegativeNumber(Extended x) {
-    return x.isNegative() && !x.isZero() && !x.isNaN();
-}
+bool isNegativeNumber(Extended x) { return x.isNegative() && !x.isZero() && !x.isNaN(); }
 
+// By the bits, as FRNDINT would leave it unchanged (infinities count as whole).
 bool isWhole(Extended x) {
-    return !x.isNaN() && roundToIntegral(x) == x;
+    if (x.isNaN()) return false;
+    if (x.isZero()) return true;
+    const int fractionBits = bias + 63 - x.biasedExponent();
+    if (fractionBits <= 0) return true;
+    return fractionBits < 64 && (x.significand << (64 - fractionBits)) == 0;
 }
 
 // For a whole x.
@@ -98,7 +103,8 @@ Extended exponential(Extended y) {
     constexpr int terms = 20;
     Extended series = one;
     for (int n = terms; n >= 1; --n) series = one + r * series / widenInt(n);
-    // 2^k in two factors when it lies outside the normal range (k is within ±16447).
+    // 2^k as two factors that are each normal (k is within ±16447); the first product is
+    // exact, so the result is rounded once.
     const int half = k / 2;
     return series * powerOfTwo(half) * powerOfTwo(k - half);
 }
@@ -106,7 +112,6 @@ Extended exponential(Extended y) {
 }  // namespace
 
 Extended power(Extended base, Extended exponent, std::uint16_t position) {
-    const Extended defaultNaN = widen(Single{0xFFC00000});
     const bool whole = isWhole(exponent);
     if (isNegativeNumber(base) && !whole) {
         raiseImmediateError(illegalFunctionCall, position);

@@ -69,9 +69,7 @@ Extended exactly(double value) {
                     static_cast<std::uint16_t>(sign | extendedExponent)};
 }
 
-Extended single(float value) {
-    return widen(Single::fromFloat(value));
-}
+Extended single(float value) { return widen(Single::fromFloat(value)); }
 
 constexpr Extended quietNaN{0xC000000000000000, 0xFFFF};
 constexpr Extended infinity{std::uint64_t{1} << 63, 0x7FFF};
@@ -90,7 +88,7 @@ std::uint64_t ulpsApart(Extended a, Extended b) {
 }
 
 class ArithmeticRules : public ::testing::TestWithParam<bool> {
-  protected:
+protected:
     void SetUp() override {
         const ExtendedUnit* unit = GetParam() ? nativeUnit() : &portableUnit();
         if (unit == nullptr) GTEST_SKIP() << "this build has no native x87 unit";
@@ -108,7 +106,7 @@ class ArithmeticRules : public ::testing::TestWithParam<bool> {
         if (savedUnit_ != nullptr) selectUnit(*savedUnit_);
     }
 
-  private:
+private:
     const ExtendedUnit* savedUnit_ = nullptr;
 };
 
@@ -215,6 +213,43 @@ TEST_P(ArithmeticRules, PowerSquaresSquaresThenMultiplies) {
     const Extended leftToRight = base * base * base * base * base;
     ASSERT_NE(expected, leftToRight);
     EXPECT_EQ(power(base, exactly(5), 1), expected);
+}
+
+// The portable unit with a count of the operations that reach it.
+int operationsCounted = 0;
+using BinaryOperation = Extended (*ExtendedUnit::*)(Extended, Extended, ArithFlags&);
+template <BinaryOperation op>
+Extended counted(Extended a, Extended b, ArithFlags& flags) {
+    ++operationsCounted;
+    return (portableUnit().*op)(a, b, flags);
+}
+ExtendedUnit countingUnit() {
+    ExtendedUnit unit = portableUnit();
+    unit.add = counted<&ExtendedUnit::add>;
+    unit.subtract = counted<&ExtendedUnit::subtract>;
+    unit.multiply = counted<&ExtendedUnit::multiply>;
+    unit.divide = counted<&ExtendedUnit::divide>;
+    unit.roundToIntegral = [](Extended a, ArithFlags& flags) {
+        ++operationsCounted;
+        return portableUnit().roundToIntegral(a, flags);
+    };
+    return unit;
+}
+
+TEST(PowerOperations, WholeExponentsTakeOnlyTheProductsOfBinaryPowering) {
+    static const ExtendedUnit unit = countingUnit();
+    const ExtendedUnit& saved = currentUnit();
+    selectUnit(unit);
+    const struct {
+        double exponent;
+        int operations;
+    } cases[] = {{2, 1}, {5, 3}, {10, 4}, {-2, 2}, {1, 0}};
+    for (const auto& c : cases) {
+        operationsCounted = 0;
+        power(exactly(3), exactly(c.exponent), 1);
+        EXPECT_EQ(operationsCounted, c.operations) << "3 ^ " << c.exponent;
+    }
+    selectUnit(saved);
 }
 
 TEST_P(ArithmeticRules, PowerOfNegativeBaseToFractionRaisesErrorFiveAtOnce) {
