@@ -1,0 +1,59 @@
+// The terminal the program runs on: its keyboard in raw mode, its alternate screen, and
+// the way back to the terminal as it was, whatever ends the process.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zerlo {
+
+class TerminalSession {
+  public:
+    // Takes over the terminal of standard input and output: raw keyboard (no echo, no
+    // line editing, no signal keys, no flow control) and handlers that give the terminal
+    // back when a signal ends the process. Nothing, with `error` saying why, when either
+    // is not a terminal.
+    static std::unique_ptr<TerminalSession> open(std::string& error);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Switches to the alternate screen, with the cursor hidden.
+    void enterAlternateScreen();
+    bool inAlternateScreen() const;
+
+    // Gives the terminal back: leaves the alternate screen, resets the attributes, shows
+    // the cursor, puts back the terminal's modes and the previous signal handlers. Later
+    // calls do nothing.
+    void restore();
+
+    // Writes all of `bytes`; false, and nothing written from then on, once the terminal
+    // has gone away.
+    bool write(std::string_view bytes);
+
+    struct Size {
+        int columns = 0;
+        int rows = 0;
+    };
+    std::optional<Size> size() const;
+
+    // Whether the terminal changed its size since the last call.
+    bool takeResize();
+
+    enum class Event { input, resized, timeout, closed };
+    // Sleeps until input can be read or the terminal is resized, at most `timeout` (no
+    // limit without one).
+    Event wait(std::optional<std::chrono::milliseconds> timeout);
+
+    // Appends the input that is waiting, without blocking. False once the terminal has
+    // closed (hung up, or end of input).
+    bool readAvailable(std::string& bytes);
+
+  private:
+    TerminalSession() = default;
+};
+
+}  // namespace zerlo

@@ -1,0 +1,315 @@
+// The terminal front-end as a person meets it: zerlo --terminal started from a shell in
+// a tmux pane, typed at with send-keys, read back with capture-pane.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/utf8.h"
+
+extern char** environ;
+
+namespace zerlo {
+namespace {
+
+struct Finished {
+    bool started = false;
+    int status = -1;
+    std::string output;
+};
+
+// Runs a program with its standard input and error on /dev/null and collects its
+// standard output. The output goes through a file, not a pipe: a tmux server that the
+// program starts keeps the descriptor open for as long as it runs.
+Finished runProgram(const std::vector<std::string>& arguments) {
+    Finished result;
+    std::FILE* output = std::tmpfile();
+    if (output == nullptr) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(output), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.started = true;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::rewind(output);
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;)
+            result.output.append(buffer, got);
+    }
+    std::fclose(output);
+    return result;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::u32string charactersOf(const std::string& line) {
+    std::u32string characters;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::optional<char32_t> character = decodeUtf8(line, i);
+        if (!character) return characters;
+        characters.push_back(*character);
+    }
+    return characters;
+}
+
+bool isBraille(char32_t character) { return character >= 0x2800 && character <= 0x28FF; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+bool processEnded(pid_t pid) {
+    // A zombie has ended too: only its parent's wait is missing.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return true;
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z';
+}
+
+class TerminalFrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!runProgram({"tmux", "-V"}).started) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/zerlo-terminal-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        // Leaves its process number, then becomes the program; no core files.
+        std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\necho $$ > " << dir_ << "/pid\nexec "
+                                        << ZERLO_BINARY << " --terminal \"$@\"\n";
+    }
+
+    void TearDown() override {
+        if (dir_.empty()) return;
+        tmux({"kill-server"});
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string tmux(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"tmux", "-f", "/dev/null", "-S", dir_ + "/socket"});
+        return runProgram(arguments).output;
+    }
+
+    // A shell in a detached pane of the given size, its prompt "$ ", with a line of its
+    // own output on the screen.
+    void startShell(int columns = 80, int rows = 25) {
+        tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+              "env PS1='$ ' sh"});
+        typeLine("echo prior-content");
+    }
+
+    void type(const std::string& text) { tmux({"send-keys", "-l", "--", text}); }
+    void press(const std::string& key) { tmux({"send-keys", key}); }
+    void typeLine(const std::string& text) {
+        type(text);
+        press("Enter");
+    }
+
+    std::string screen() { return tmux({"capture-pane", "-p"}); }
+    std::string screenWithColours() { return tmux({"capture-pane", "-p", "-e"}); }
+    std::string history() { return tmux({"capture-pane", "-p", "-S", "-"}); }
+    bool alternateScreenOn() { return tmux({"display-message", "-p", "#{alternate_on}"}) == "1\n"; }
+    pid_t programId() { return static_cast<pid_t>(std::atoi(readFile(dir_ + "/pid").c_str())); }
+
+    // Polls every 50 ms.
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    bool waitForText(const std::string& text) {
+        return waitUntil([&] { return screen().find(text) != std::string::npos; });
+    }
+
+    // The command line that runs the program; the terminal's modes are kept from before.
+    void startProgram(const std::string& arguments = "") {
+        std::filesystem::remove(dir_ + "/pid");
+        std::filesystem::remove(dir_ + "/after");
+        typeLine("stty -g > " + dir_ + "/before; sh " + dir_ + "/run.sh " + arguments);
+    }
+
+    // The help screen is up; a key leaves it.
+    void startAndLeaveHelp(const std::string& arguments = "") {
+        startProgram(arguments);
+        ASSERT_TRUE(waitForText("Premi un tasto")) << screen();
+        EXPECT_TRUE(alternateScreenOn());
+        press("Space");
+        ASSERT_TRUE(waitForText("a11,a12,a22,a13,a23,a33? ")) << screen();
+    }
+
+    // After the program: the main screen again, the terminal's modes as before, nothing
+    // of the picture anywhere, the shell's earlier output still there. `status` is the
+    // exit status the shell reports; without one, any but 0.
+    void expectTerminalGivenBack(std::optional<int> status) {
+        ASSERT_TRUE(waitUntil([&] { return programId() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return processEnded(programId()); })) << screen();
+        // Typed only now: a shell drops the rest of a command line whose program died of
+        // SIGINT.
+        typeLine("echo status=$?; stty -g > " + dir_ + "/after");
+        ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/after").empty(); })) << screen();
+        const std::string shown = screen();
+        const std::size_t at = shown.rfind("\nstatus=");
+        ASSERT_NE(at, std::string::npos) << shown;
+        const int reported = std::atoi(shown.c_str() + at + 8);
+        if (status) {
+            EXPECT_EQ(reported, *status) << shown;
+        } else {
+            EXPECT_NE(reported, 0) << shown;
+        }
+        EXPECT_FALSE(alternateScreenOn());
+        EXPECT_EQ(readFile(dir_ + "/after"), readFile(dir_ + "/before"));
+        const std::string everything = history();
+        EXPECT_NE(everything.find("prior-content"), std::string::npos) << everything;
+        for (const char* leftover : {"Premi", "a11,a12", "Ancora", "degenere", "enlarge"}) {
+            EXPECT_EQ(everything.find(leftover), std::string::npos) << leftover << " in\n"
+                                                                    << everything;
+        }
+        for (char32_t character : charactersOf(everything))
+            ASSERT_FALSE(isBraille(character)) << everything;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
+    startShell();
+    startAndLeaveHelp();
+    typeLine("1,0,0,0,-1,0");
+    ASSERT_TRUE(waitForText("Ancora? (S/N) ? ")) << screen();
+
+    const std::vector<std::string> rows = linesOf(screen());
+    ASSERT_EQ(rows.size(), 25u);
+    // The curve runs through row 1 too, over the typed line.
+    EXPECT_EQ(rows[0].rfind("a11,a12,a22,a13,a23,a33? 1", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[19].rfind("parabola non degenere", 0), 0u) << rows[19];
+    // The y axis (pixel column 300: column 38) and the curve are braille; the x axis
+    // (pixel row 100) is a line that matches the glyph ─ except where the curve crosses.
+    int curveCells = 0;
+    for (std::size_t row = 2; row < rows.size(); ++row) {
+        const std::u32string cells = charactersOf(rows[row]);
+        ASSERT_GE(cells.size(), 38u) << rows[row];
+        EXPECT_TRUE(isBraille(cells[37])) << "row " << row + 1 << ": " << rows[row];
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (column != 37 && isBraille(cells[column])) ++curveCells;
+        }
+    }
+    EXPECT_GE(curveCells, 20) << screen();
+    // The cells read as --text reads them: the same keys headless give the same rows.
+    const Finished headless =
+        runProgram({ZERLO_BINARY, "--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
+    EXPECT_EQ(rows, linesOf(headless.output));
+    // The block cursor after the answer prompt is a blank in reverse video.
+    const std::vector<std::string> coloured = linesOf(screenWithColours());
+    EXPECT_NE(coloured[1].find("? \x1b[7m \x1b[0m"), std::string::npos) << coloured[1];
+
+    typeLine("n");
+    expectTerminalGivenBack(0);
+}
+
+TEST_F(TerminalFrontEnd, TheErrorMessageFollowsTheCommandLine) {
+    startShell();
+    // Typed ahead on the command line: coefficients whose det3 overflows.
+    startProgram("--type ' 1e13,0,1e13,0,0,1e13{Enter}'");
+    expectTerminalGivenBack(0);
+    const std::vector<std::string> rows = linesOf(screen());
+    std::size_t message = 1;
+    while (message + 1 < rows.size() && rows[message] != "Error 6 at pgm-ctr: 560") ++message;
+    ASSERT_LT(message + 1, rows.size()) << screen();
+    // Below the command (which wraps onto a second row), above the next prompt.
+    EXPECT_NE(rows[message - 1].find("{Enter}'"), std::string::npos) << screen();
+    EXPECT_EQ(rows[message + 1].rfind("$ echo status=$?", 0), 0u) << screen();
+}
+
+TEST_F(TerminalFrontEnd, KeysTypedAheadWaitThroughTheTrace) {
+    startShell();
+    startAndLeaveHelp();
+    // The answer arrives with the coefficients, in one read: it waits in the type-ahead
+    // buffer while the ellipse is traced.
+    type("0.2,0,4,0,0,-1\rn\r");
+    expectTerminalGivenBack(0);
+}
+
+TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
+    struct Case {
+        int signal;
+        bool crash;
+    };
+    const std::vector<Case> cases{{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
+                                  {SIGQUIT, false}, {SIGSEGV, true}, {SIGABRT, true}};
+    startShell();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        // At the speed of a 386 the trace takes half a minute.
+        startAndLeaveHelp("--pace 386");
+        typeLine("0.2,0,4,0,0,-1");
+        ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
+        // In the middle of the trace, while the picture is being written.
+        ASSERT_EQ(kill(programId(), c.signal), 0);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's own handler reports a fault and exits with a status of its own.
+        const bool exactStatus = !c.crash;
+#else
+        const bool exactStatus = true;
+#endif
+        expectTerminalGivenBack(exactStatus ? std::optional<int>(128 + c.signal) : std::nullopt);
+        typeLine("clear");
+        typeLine("echo prior-content");
+    }
+}
+
+TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
+    startShell(60, 20);
+    startProgram();
+    ASSERT_TRUE(waitForText("this terminal has 60 x 20.")) << screen();
+    EXPECT_EQ(screen().find("Premi"), std::string::npos);
+    tmux({"resize-window", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(waitForText("Premi un tasto")) << screen();
+    EXPECT_EQ(screen().find("enlarge"), std::string::npos) << screen();
+    ASSERT_EQ(kill(programId(), SIGTERM), 0);
+    expectTerminalGivenBack(128 + SIGTERM);
+}
+
+}  // namespace
+}  // namespace zerlo
