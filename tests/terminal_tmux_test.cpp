@@ -133,6 +133,11 @@ protected:
     void startShell(int columns = 80, int rows = 25) {
         tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
               "env PS1='$ ' sh"});
+        // Should this test process be killed before its tear-down, the server goes too.
+        tmux({"run-shell", "-b",
+              "while kill -0 " + std::to_string(getpid()) +
+                  " 2>/dev/null; do sleep 1; done; tmux -S " + dir_ +
+                  "/socket kill-server; rm -rf " + dir_});
         typeLine("echo prior-content");
     }
 
@@ -151,7 +156,7 @@ protected:
 
     // Polls every 50 ms.
     bool waitUntil(const std::function<bool()>& condition,
-                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+                   std::chrono::seconds limit = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -215,7 +220,7 @@ protected:
 
 TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
     startShell();
-    startAndLeaveHelp();
+    ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());
     typeLine("1,0,0,0,-1,0");
     ASSERT_TRUE(waitForText("Ancora? (S/N) ? ")) << screen();
 
@@ -245,14 +250,14 @@ TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
     EXPECT_NE(coloured[1].find("? \x1b[7m \x1b[0m"), std::string::npos) << coloured[1];
 
     typeLine("n");
-    expectTerminalGivenBack(0);
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
 }
 
 TEST_F(TerminalFrontEnd, TheErrorMessageFollowsTheCommandLine) {
     startShell();
     // Typed ahead on the command line: coefficients whose det3 overflows.
     startProgram("--type ' 1e13,0,1e13,0,0,1e13{Enter}'");
-    expectTerminalGivenBack(0);
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
     const std::vector<std::string> rows = linesOf(screen());
     std::size_t message = 1;
     while (message + 1 < rows.size() && rows[message] != "Error 6 at pgm-ctr: 560") ++message;
@@ -264,11 +269,11 @@ TEST_F(TerminalFrontEnd, TheErrorMessageFollowsTheCommandLine) {
 
 TEST_F(TerminalFrontEnd, KeysTypedAheadWaitThroughTheTrace) {
     startShell();
-    startAndLeaveHelp();
+    ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());
     // The answer arrives with the coefficients, in one read: it waits in the type-ahead
     // buffer while the ellipse is traced.
     type("0.2,0,4,0,0,-1\rn\r");
-    expectTerminalGivenBack(0);
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
 }
 
 TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
@@ -282,7 +287,7 @@ TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         // At the speed of a 386 the trace takes half a minute.
-        startAndLeaveHelp("--pace 386");
+        ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp("--pace 386"));
         typeLine("0.2,0,4,0,0,-1");
         ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
         // In the middle of the trace, while the picture is being written.
@@ -293,7 +298,8 @@ TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
 #else
         const bool exactStatus = true;
 #endif
-        expectTerminalGivenBack(exactStatus ? std::optional<int>(128 + c.signal) : std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(
+            exactStatus ? std::optional<int>(128 + c.signal) : std::nullopt));
         typeLine("clear");
         typeLine("echo prior-content");
     }
@@ -308,7 +314,7 @@ TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
     ASSERT_TRUE(waitForText("Premi un tasto")) << screen();
     EXPECT_EQ(screen().find("enlarge"), std::string::npos) << screen();
     ASSERT_EQ(kill(programId(), SIGTERM), 0);
-    expectTerminalGivenBack(128 + SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(128 + SIGTERM));
 }
 
 }  // namespace
