@@ -72,10 +72,21 @@ int runOn(Platform& platform, const Options& options) {
     return runProgram(paced);
 }
 
-int runHeadless(const Options& options) {
-    HeadlessPlatform platform(options.keys, processEnvironment());
+// Runs the program on the platform, then writes the picture and the text rows.
+int runAndWrite(Platform& platform, const Options& options) {
     const int exitCode = runOn(platform, options);
     return writeOutputs(options, platform.lastPicture()) ? exitCode : statusOutputError;
+}
+
+// The same on a front-end that had to be opened; nullptr when it could not be, for the
+// reason in `error`.
+[[maybe_unused]] int runOpened(const std::unique_ptr<Platform>& platform, const std::string& error,
+                               const char* failure, const Options& options) {
+    if (!platform) {
+        std::cerr << "zerlo: " << failure << ": " << error << "\n";
+        return statusCommandLineError;
+    }
+    return runAndWrite(*platform, options);
 }
 
 }  // namespace
@@ -113,20 +124,14 @@ int runCommandLine(int argc, char** argv) {
     }
 
     switch (frontEnd) {
-        case FrontEnd::headless:
-            return runHeadless(*options);
+        case FrontEnd::headless: {
+            HeadlessPlatform headless(options->keys, processEnvironment());
+            return runAndWrite(headless, *options);
+        }
         case FrontEnd::window:
 #if defined(ZERLO_HAVE_WINDOW)
-        {
-            std::unique_ptr<Platform> window =
-                openWindowPlatform(options->frontEndOptions(), error);
-            if (!window) {
-                std::cerr << "zerlo: cannot open a window: " << error << "\n";
-                return statusCommandLineError;
-            }
-            const int exitCode = runOn(*window, *options);
-            return writeOutputs(*options, window->lastPicture()) ? exitCode : statusOutputError;
-        }
+            return runOpened(openWindowPlatform(options->frontEndOptions(), error), error,
+                             "cannot open a window", *options);
 #else
             std::cerr
                 << "zerlo: this build has no window front-end; use --terminal or --headless\n";
@@ -134,16 +139,8 @@ int runCommandLine(int argc, char** argv) {
 #endif
         case FrontEnd::terminal:
 #if defined(ZERLO_HAVE_TERMINAL)
-        {
-            std::unique_ptr<Platform> terminal =
-                openTerminalPlatform(options->frontEndOptions(), error);
-            if (!terminal) {
-                std::cerr << "zerlo: cannot use the terminal: " << error << "\n";
-                return statusCommandLineError;
-            }
-            const int exitCode = runOn(*terminal, *options);
-            return writeOutputs(*options, terminal->lastPicture()) ? exitCode : statusOutputError;
-        }
+            return runOpened(openTerminalPlatform(options->frontEndOptions(), error), error,
+                             "cannot use the terminal", *options);
 #else
             std::cerr << "zerlo: this build has no terminal front-end; use --headless\n";
             return statusCommandLineError;
