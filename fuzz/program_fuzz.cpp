@@ -11,13 +11,12 @@
 //   other    the character code of that value (8 Backspace, 13 Enter, 27 Esc, ...)
 // A pass traces 40,000 grid points, so the platform lets at most two passes start: after
 // that many coefficient lines it has no more keys, and the run ends as a used-up script
-// does. Inputs allowed no pass at all explore the help screen and the line editor fast. Checked: the run ends only by its own ways out (no keys left, an
-// answer other than yes, or one of the run-time errors this program can raise), with
-// exit code 0; the cursor stays inside the 80 × 25 grid at every key and at the end;
-// every pixel of the picture is a colour index 0 to 15.
+// does. Inputs allowed no pass at all explore the help screen and the line editor fast. Checked:
+// the run ends only by its own ways out (no keys left, an answer other than yes, or one of the
+// run-time errors this program can raise), with exit code 0; the cursor stays inside the 80 × 25
+// grid at every key and at the end; every pixel of the picture is a colour index 0 to 15.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -82,7 +81,8 @@ std::vector<KeyCode> keysOf(const std::uint8_t* data, std::size_t size) {
                 keys.push_back(*namedKey("Enter"));
                 break;
             case 0xF3:
-                type("s"), keys.push_back(*namedKey("Enter"));
+                type("s");
+                keys.push_back(*namedKey("Enter"));
                 break;
             case 0xF4:
                 repeats = 2 * (std::size_t{next()} + 1);
