@@ -75,7 +75,7 @@ TEST(HostileInput, AHundredMegabyteScriptIsTypedKeyByKey) {
 #endif
 }
 
-TEST(HostileInput, MalformedUtf8RejectsTheScriptAndNamesTheByte) {
+TEST(HostileInput, AMalformedScriptIsRefusedWholeAndNamesTheByte) {
     struct Case {
         std::string script;
         std::string error;
@@ -87,6 +87,8 @@ TEST(HostileInput, MalformedUtf8RejectsTheScriptAndNamesTheByte) {
         {"ab\xed\xa0\x80", "invalid UTF-8 at byte 3"},    // a surrogate
         {"\xf4\x90\x80\x80", "invalid UTF-8 at byte 1"},  // beyond U+10FFFF
         {"\xe2\x82", "invalid UTF-8 at byte 1"},
+        {"1,2{Enter", "unclosed \"{\" at byte 4"},
+        {"1{F13}", "unknown key {F13} at byte 2"},
     };
     for (const Case& c : cases) {
         std::string error;
