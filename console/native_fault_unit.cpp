@@ -22,38 +22,42 @@ struct alignas(16) Memory {
     }
 };
 
-// Clears a fault flag left set by other x87 code (the full-flag operations of the
-// native unit do not clear after themselves), so that the status read after an
-// instruction shows its own faults only. Inexact, underflow and denormal stay set.
-inline void clearStaleFaults() {
-    std::uint16_t status;
-    asm volatile("fnstsw %%ax" : "=a"(status));
-    if ((status & faultBits) != 0) [[unlikely]] {
-        asm volatile("fnclex");
-    }
-}
+inline void clearStatus() { asm volatile("fnclex"); }
 
-inline ArithFlags faults(std::uint16_t status) {
-    return static_cast<ArithFlags>(status & faultBits);
+// Runs the instruction (`run` gives the status word after it) and gives its faults.
+// Faults are rare, so the status is not cleared before the instruction: a fault flag
+// found set afterwards may instead have been left by other x87 code (the full-flag
+// operations of the native unit do not clear after themselves). The instruction then
+// runs again on a clear status, which tells its own faults, and the status is cleared
+// once more so that the next instruction starts without a fault flag.
+template <typename Run>
+inline ArithFlags faultsOf(Run run) {
+    if ((run() & faultBits) == 0) [[likely]]
+        return 0;
+    clearStatus();
+    const auto faults = static_cast<ArithFlags>(run() & faultBits);
+    clearStatus();
+    return faults;
 }
 
 // st(0) = a, st(1) = b, then `op` leaves its result in st(0).
-#define ZERLO_X87_BINARY(op)        \
-    clearStaleFaults();             \
-    const Memory x(a), y(b);        \
-    Memory r;                       \
-    std::uint16_t status;           \
-    asm volatile(                   \
-        "fldt %[y]\n\t"             \
-        "fldt %[x]\n\t" op          \
-        "\n\t"                      \
-        "fstpt %[r]\n\t"            \
-        "fstp %%st(0)\n\t"          \
-        "fnstsw %%ax"               \
-        : [r] "=m"(r), "=a"(status) \
-        : [x] "m"(x), [y] "m"(y)    \
-        : "st", "st(1)");           \
-    flags |= faults(status);        \
+#define ZERLO_X87_BINARY(op)            \
+    const Memory x(a), y(b);            \
+    Memory r;                           \
+    flags |= faultsOf([&] {             \
+        std::uint16_t status;           \
+        asm volatile(                   \
+            "fldt %[y]\n\t"             \
+            "fldt %[x]\n\t" op          \
+            "\n\t"                      \
+            "fstpt %[r]\n\t"            \
+            "fstp %%st(0)\n\t"          \
+            "fnstsw %%ax"               \
+            : [r] "=m"(r), "=a"(status) \
+            : [x] "m"(x), [y] "m"(y)    \
+            : "st", "st(1)");           \
+        return status;                  \
+    });                                 \
     return r.value()
 
 Extended add(Extended a, Extended b, ArithFlags& flags) { ZERLO_X87_BINARY("fadd %%st(1), %%st"); }
@@ -70,37 +74,41 @@ Extended divide(Extended a, Extended b, ArithFlags& flags) {
 #undef ZERLO_X87_BINARY
 
 Extended roundToIntegral(Extended a, ArithFlags& flags) {
-    clearStaleFaults();
     const Memory x(a);
     Memory r;
-    std::uint16_t status;
-    asm volatile(
-        "fldt %[x]\n\t"
-        "frndint\n\t"
-        "fstpt %[r]\n\t"
-        "fnstsw %%ax"
-        : [r] "=m"(r), "=a"(status)
-        : [x] "m"(x)
-        : "st");
-    flags |= faults(status);
+    flags |= faultsOf([&] {
+        std::uint16_t status;
+        asm volatile(
+            "fldt %[x]\n\t"
+            "frndint\n\t"
+            "fstpt %[r]\n\t"
+            "fnstsw %%ax"
+            : [r] "=m"(r), "=a"(status)
+            : [x] "m"(x)
+            : "st");
+        return status;
+    });
     return r.value();
 }
 
 Ordering compare(Extended a, Extended b, ArithFlags& flags) {
-    clearStaleFaults();
     const Memory x(a), y(b);
-    std::uint16_t status;
-    asm volatile(
-        "fldt %[y]\n\t"
-        "fldt %[x]\n\t"
-        "fcom %%st(1)\n\t"
-        "fnstsw %%ax\n\t"
-        "fstp %%st(0)\n\t"
-        "fstp %%st(0)"
-        : "=a"(status)
-        : [x] "m"(x), [y] "m"(y)
-        : "st", "st(1)");
-    flags |= faults(status);
+    std::uint16_t status = 0;
+    // fcom compares st(0) = a with st(1) = b: C0 set for a < b, C3 for equal, all
+    // three of C0, C2, C3 for unordered.
+    flags |= faultsOf([&] {
+        asm volatile(
+            "fldt %[y]\n\t"
+            "fldt %[x]\n\t"
+            "fcom %%st(1)\n\t"
+            "fnstsw %%ax\n\t"
+            "fstp %%st(0)\n\t"
+            "fstp %%st(0)"
+            : "=a"(status)
+            : [x] "m"(x), [y] "m"(y)
+            : "st", "st(1)");
+        return status;
+    });
     const bool c0 = status & 0x0100, c2 = status & 0x0400, c3 = status & 0x4000;
     if (c0 && c2 && c3) return Ordering::unordered;
     if (c3) return Ordering::equal;
@@ -108,33 +116,29 @@ Ordering compare(Extended a, Extended b, ArithFlags& flags) {
     return Ordering::greater;
 }
 
+// FLD m32 is exact, and the portable unit's conversion gives its bits and flags (the
+// differential tests hold the two units to that) in a few integer instructions, where
+// the x87 form waits on the stores before it.
 Extended fromSingle(Single a, ArithFlags& flags) {
-    clearStaleFaults();
-    Memory r;
-    std::uint16_t status;
-    asm volatile(
-        "flds %[a]\n\t"
-        "fstpt %[r]\n\t"
-        "fnstsw %%ax"
-        : [r] "=m"(r), "=a"(status)
-        : [a] "m"(a.bits)
-        : "st");
-    flags |= faults(status);
-    return r.value();
+    ArithFlags all = 0;
+    const Extended r = portableUnit().fromSingle(a, all);
+    flags |= static_cast<ArithFlags>(all & faultBits);
+    return r;
 }
 
 // fldt, then `store` into `result`.
-#define ZERLO_X87_STORE(store, result)            \
-    clearStaleFaults();                           \
-    const Memory x(a);                            \
-    std::uint16_t status;                         \
-    asm volatile("fldt %[x]\n\t" store            \
-                 " %[r]\n\t"                      \
-                 "fnstsw %%ax"                    \
-                 : [r] "=m"(result), "=a"(status) \
-                 : [x] "m"(x)                     \
-                 : "st");                         \
-    flags |= faults(status)
+#define ZERLO_X87_STORE(store, result)                \
+    const Memory x(a);                                \
+    flags |= faultsOf([&] {                           \
+        std::uint16_t status;                         \
+        asm volatile("fldt %[x]\n\t" store            \
+                     " %[r]\n\t"                      \
+                     "fnstsw %%ax"                    \
+                     : [r] "=m"(result), "=a"(status) \
+                     : [x] "m"(x)                     \
+                     : "st");                         \
+        return status;                                \
+    })
 
 Single toSingle(Extended a, ArithFlags& flags) {
     Single r;

@@ -10,8 +10,8 @@ namespace zerlo {
 // (invalid operation, division by zero, overflow); nullptr when this build has no
 // native unit. Clearing the x87 exception flags costs several times the operation
 // itself once the inexact flag is set, and nearly every operation sets it: these forms
-// clear the status only when a fault flag is found set before the instruction, and
-// leave inexact, underflow and denormal to accumulate unread.
+// clear the status only around a fault, and leave inexact, underflow and denormal to
+// accumulate unread.
 const ExtendedUnit* nativeFaultUnit();
 
 }  // namespace zerlo
