@@ -32,8 +32,10 @@ std::uint64_t wholeValue(Extended whole) {
     return whole.significand >> (63 - exponent);
 }
 
-// Scales the magnitude to an 18-digit integer and rounds that to seven digits.
-Digits decimalDigits(Extended magnitude) {
+// Scales the magnitude to an 18-digit integer and rounds that to seven digits. (The
+// digits are written to the caller's object: returned by value, they were packed into
+// a register and stored in pieces that the reads of layOut then waited on.)
+void decimalDigits(Extended magnitude, Digits& digits) {
     // 19728 / 65536 lies just below log10 2, so this is ⌊log10 a⌋ or one less.
     int decimalExponent = (binaryExponent(magnitude) * 19728) >> 16;
     Extended scaled = roundToIntegral(scaleByPowerOfTen(magnitude, 17 - decimalExponent));
@@ -48,12 +50,10 @@ Digits decimalDigits(Extended magnitude) {
         seven /= 10;
         ++decimalExponent;
     }
-    Digits digits;
     for (std::size_t i = digits.digit.size(); i-- > 0; seven /= 10) {
         digits.digit[i] = static_cast<std::uint8_t>(seven % 10);
     }
     digits.pointPosition = decimalExponent + 1;
-    return digits;
 }
 
 // Appends to the text in place, so that the finished text is never copied.
@@ -118,7 +118,9 @@ std::optional<NumberText> formatSingle(Single value) {
         out.put('0');
     } else {
         const ScopedSettings quiet(faultsOff);
-        layOut(out, decimalDigits(absolute(widen(value))));
+        Digits digits;
+        decimalDigits(absolute(widen(value)), digits);
+        layOut(out, digits);
     }
     out.put(' ');
     return text;
