@@ -162,13 +162,15 @@ void Screen::drawCharacter(std::uint8_t code) {
         text_.at(row_, column_) = TextCell{code, textAttribute_};
         return;
     }
+    // Everything is read before the first store: a store of pixel bytes may alias any
+    // object, so the compiler would read the glyph and the cursor again after each.
     const std::uint64_t ink = replicate(textColour_);
-    const auto& glyph = glyphRows[code];
-    const int x0 = (column_ - 1) * cellSize;
-    const int y0 = (row_ - 1) * cellSize;
+    std::array<std::uint8_t, cellSize> glyph;
+    std::memcpy(glyph.data(), glyphRows[code].data(), cellSize);
+    std::uint8_t* const cell = surface_.row((row_ - 1) * cellSize) + (column_ - 1) * cellSize;
     for (int y = 0; y < cellSize; ++y) {
         const std::uint64_t pixels = rowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
-        std::memcpy(surface_.row(y0 + y) + x0, &pixels, 8);
+        std::memcpy(cell + y * screenWidth, &pixels, 8);
     }
 }
 
