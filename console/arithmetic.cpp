@@ -1,5 +1,7 @@
 #include "console/arithmetic.h"
 
+#include "console/native_fault_unit.h"
+
 namespace zerlo {
 
 // The arithmetic state belongs to a thread, as the x87 control word it models does: each
@@ -13,9 +15,19 @@ thread_local ArithmeticSettings settings = standardSettings;
 thread_local FaultHandler faultHandler = nullptr;
 thread_local ImmediateErrorHandler immediateErrorHandler = nullptr;
 
+// What the operations below call: the selected unit, or for the native one its fault
+// form, since this layer looks at no other flag.
+thread_local const ExtendedUnit* computingUnit = nullptr;
+
+void choose(const ExtendedUnit& chosen) {
+    selectedUnit = &chosen;
+    computingUnit = &chosen == nativeUnit() ? nativeFaultUnit() : &chosen;
+}
+
 const ExtendedUnit& unit() {
-    if (selectedUnit == nullptr) selectedUnit = nativeUnit() ? nativeUnit() : &portableUnit();
-    return *selectedUnit;
+    if (computingUnit == nullptr) [[unlikely]]
+        choose(nativeUnit() ? *nativeUnit() : portableUnit());
+    return *computingUnit;
 }
 
 // Hands the first enabled fault among the flags to the handler. One operation raises at
@@ -37,17 +49,28 @@ inline void check(ArithFlags flags, OperationClass operation) {
 
 }  // namespace
 
-void selectUnit(const ExtendedUnit& chosen) { selectedUnit = &chosen; }
-const ExtendedUnit& currentUnit() { return unit(); }
+void selectUnit(const ExtendedUnit& chosen) {
+    choose(chosen);
+}
+const ExtendedUnit& currentUnit() {
+    unit();
+    return *selectedUnit;
+}
 
 void applySettings(ArithmeticSettings newSettings) {
-    if (&unit() == nativeUnit()) setNativeControlWord();
+    if (&currentUnit() == nativeUnit()) setNativeControlWord();
     settings = newSettings;
 }
-ArithmeticSettings currentSettings() { return settings; }
+ArithmeticSettings currentSettings() {
+    return settings;
+}
 
-void setFaultHandler(FaultHandler handler) { faultHandler = handler; }
-void setImmediateErrorHandler(ImmediateErrorHandler handler) { immediateErrorHandler = handler; }
+void setFaultHandler(FaultHandler handler) {
+    faultHandler = handler;
+}
+void setImmediateErrorHandler(ImmediateErrorHandler handler) {
+    immediateErrorHandler = handler;
+}
 void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
     if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
 }
@@ -59,7 +82,9 @@ Extended widen(Single value) {
     return r;
 }
 
-Extended widenInt(std::int64_t value) { return extendedFromInt64(value); }
+Extended widenInt(std::int64_t value) {
+    return extendedFromInt64(value);
+}
 
 Extended operator+(Extended a, Extended b) {
     ArithFlags flags = 0;
@@ -98,10 +123,18 @@ Ordering order(Extended a, Extended b) {
 }
 }  // namespace
 
-bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
-bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
-bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
-bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
+bool isEqual(Extended a, Extended b) {
+    return order(a, b) == Ordering::equal;
+}
+bool isNotEqual(Extended a, Extended b) {
+    return order(a, b) != Ordering::equal;
+}
+bool isLess(Extended a, Extended b) {
+    return order(a, b) == Ordering::less;
+}
+bool isGreater(Extended a, Extended b) {
+    return order(a, b) == Ordering::greater;
+}
 
 Single storeSingle(Extended value) {
     ArithFlags flags = 0;
