@@ -2,10 +2,9 @@
 """Reads the benchmark results (JSON) and measures the peak memory of a headless run,
 then prints one line per target with its ratio and a tally of the targets met.
 
-Usage: report.py RESULTS.json ZERLO_BINARY
+Usage: report.py RESULTS.json ZERLO_BINARY PEAK_RSS_TOOL
 """
 import json
-import resource
 import subprocess
 import sys
 
@@ -38,11 +37,12 @@ def ellipse_script(passes):
     return "".join(lines)
 
 
-def peak_resident_bytes(zerlo):
+def peak_resident_bytes(zerlo, peak_rss_tool):
     """The largest resident set of a `zerlo --headless` run of ten passes."""
-    subprocess.run([zerlo, "--headless", "--type", ellipse_script(MEMORY_PASSES)],
-                   check=True, stdout=subprocess.DEVNULL)
-    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024  # KiB on Linux
+    measured = subprocess.run(
+        [peak_rss_tool, zerlo, "--headless", "--type", ellipse_script(MEMORY_PASSES)],
+        check=True, capture_output=True, text=True)
+    return int(measured.stdout.split()[-1])
 
 
 def milliseconds(ns):
@@ -54,7 +54,7 @@ def per_number(ns):
 
 
 def main():
-    results, zerlo = sys.argv[1], sys.argv[2]
+    results, zerlo, peak_rss_tool = sys.argv[1], sys.argv[2], sys.argv[3]
     t = medians(results)
     lines = []
 
@@ -81,7 +81,7 @@ def main():
             pair("scanLine/long_native", "fromCharsLine/long", "long line")],
            3, per_number)
 
-    peak = peak_resident_bytes(zerlo)
+    peak = peak_resident_bytes(zerlo, peak_rss_tool)
     met = peak <= MEMORY_LIMIT_MIB * MIB
     lines.append((met, f"Peak resident memory of zerlo --headless, {MEMORY_PASSES} passes: "
                        f"{peak / MIB:.2f} MiB (target <= {MEMORY_LIMIT_MIB} MiB): "
