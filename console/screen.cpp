@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,20 +14,52 @@ namespace {
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
 
-// For every 8-bit glyph row, the eight pixel bytes with 0xFF where a bit is set, so
-// that a glyph row becomes one 8-byte store.
-const std::array<std::uint64_t, 256> rowMasks = [] {
-    std::array<std::uint64_t, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits) {
-        std::array<std::uint8_t, 8> bytes{};
-        for (int x = 0; x < 8; ++x)
-            bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
-        std::memcpy(&masks[static_cast<std::size_t>(bits)], bytes.data(), 8);
-    }
+// For every glyph and each of its rows, the eight pixel bytes with 0xFF where a bit is
+// set, so that a glyph row becomes one load, one mask with the colour and one 8-byte
+// store. Made on first use, after the font itself is initialised.
+using GlyphMasks = std::array<std::array<std::uint64_t, cellSize>, 256>;
+const GlyphMasks& glyphMasks() {
+    static const GlyphMasks masks = [] {
+        GlyphMasks table{};
+        for (std::size_t code = 0; code < table.size(); ++code) {
+            for (std::size_t y = 0; y < cellSize; ++y) {
+                std::array<std::uint8_t, 8> bytes{};
+                for (int x = 0; x < 8; ++x)
+                    bytes[static_cast<std::size_t>(x)] =
+                        (glyphRows[code][y] >> (7 - x)) & 1 ? 0xFF : 0;
+                std::memcpy(&table[code][y], bytes.data(), 8);
+            }
+        }
+        return table;
+    }();
     return masks;
-}();
+}
 
 constexpr std::uint64_t replicate(std::uint8_t colour) { return 0x0101010101010101ULL * colour; }
+
+// One glyph into the 8 × 8 cell whose top left pixel is `cell`: eight row stores.
+inline void drawGlyph(std::uint8_t* cell, const std::array<std::uint64_t, cellSize>& rows,
+                      std::uint64_t ink) {
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint64_t pixels = rows[static_cast<std::size_t>(y)] & ink;
+        std::memcpy(cell + y * screenWidth, &pixels, 8);
+    }
+}
+
+// The top left pixel of the text cell at row, column.
+std::uint8_t* cellAt(Surface& surface, int row, int column) {
+    return surface.row((row - 1) * cellSize) + (column - 1) * cellSize;
+}
+
+// Glyphs side by side on one text row, from the cell at row, column.
+void drawRun(Surface& surface, Bytes text, int row, int column, std::uint64_t ink) {
+    const GlyphMasks& masks = glyphMasks();
+    std::uint8_t* cell = cellAt(surface, row, column);
+    for (const char code : text) {
+        drawGlyph(cell, masks[static_cast<std::uint8_t>(code)], ink);
+        cell += cellSize;
+    }
+}
 
 }  // namespace
 
@@ -72,7 +105,15 @@ void Screen::printString(Bytes text) {
 void Screen::writeText(Bytes text) {
     if (text.empty()) return;
     resolveWrap();
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t drawn = 0;
+    if (inGraphicsMode()) {
+        // The characters after which the cursor stays on its row need no wrap: they
+        // are drawn as one run.
+        drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
+        drawRun(surface_, text.substr(0, drawn), row_, column_, replicate(textColour_));
+        column_ += static_cast<int>(drawn);
+    }
+    for (std::size_t i = drawn; i < text.size(); ++i) {
         drawCharacter(static_cast<std::uint8_t>(text[i]));
         advanceCursor(i + 1 < text.size());
     }
@@ -162,16 +203,7 @@ void Screen::drawCharacter(std::uint8_t code) {
         text_.at(row_, column_) = TextCell{code, textAttribute_};
         return;
     }
-    // Everything is read before the first store: a store of pixel bytes may alias any
-    // object, so the compiler would read the glyph and the cursor again after each.
-    const std::uint64_t ink = replicate(textColour_);
-    std::array<std::uint8_t, cellSize> glyph;
-    std::memcpy(glyph.data(), glyphRows[code].data(), cellSize);
-    std::uint8_t* const cell = surface_.row((row_ - 1) * cellSize) + (column_ - 1) * cellSize;
-    for (int y = 0; y < cellSize; ++y) {
-        const std::uint64_t pixels = rowMasks[glyph[static_cast<std::size_t>(y)]] & ink;
-        std::memcpy(cell + y * screenWidth, &pixels, 8);
-    }
+    drawGlyph(cellAt(surface_, row_, column_), glyphMasks()[code], replicate(textColour_));
 }
 
 void Screen::advanceCursor(bool moreFollows) {
