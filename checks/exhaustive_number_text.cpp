@@ -2,9 +2,10 @@
 // unit and with the native x87 unit, and the two texts must be the same; a subset (every
 // pattern by default, every N-th with --reference-every N) is also checked against the
 // exact reference. Along the way each pattern's square and its sum with the tracer's
-// step 0.1, stored to single, must agree in bits and flags on the two units. Threads
-// share the patterns in blocks; a progress line shows how far it got, and a summary
-// ends the run. Exit status 0 only when nothing mismatched.
+// step 0.1, stored to single, must agree in bits and flags on the two units, and on the
+// native unit's fault form (the one the arithmetic layer computes with) in its fault
+// flags. Threads share the patterns in blocks; a progress line shows how far it got, and
+// a summary ends the run. Exit status 0 only when nothing mismatched.
 //
 // Usage: zerlo_exhaustive [--threads N] [--reference-every N] [--first HEX] [--count N]
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "console/arithmetic.h"
+#include "console/native_fault_unit.h"
 #include "console/number_text.h"
 #include "support/number_text_reference.h"
 
@@ -94,8 +96,15 @@ void checkPattern(std::uint32_t bits, const Options& options, Tally& tally) {
                            "portable \"" + portable.value_or("(none)") + "\", native \"" +
                                nativeText.value_or("(none)") + "\"");
         }
-        if (arithmeticOn(portableUnit(), value) != arithmeticOn(*native, value)) {
-            reportMismatch(tally, bits, "square or sum with 0.1 differs between the units");
+        const Arithmetic expected = arithmeticOn(portableUnit(), value);
+        if (arithmeticOn(*native, value) != expected) {
+            reportMismatch(tally, bits, "square or sum with 0.1 differs on the native unit");
+        }
+        // The form the arithmetic layer computes with reports the faults alone.
+        Arithmetic faultsOnly = expected;
+        faultsOnly.flags &= flagInvalid | flagDivideByZero | flagOverflow;
+        if (arithmeticOn(*nativeFaultUnit(), value) != faultsOnly) {
+            reportMismatch(tally, bits, "square or sum with 0.1 differs on the native fault unit");
         }
         tally.unitsCompared.fetch_add(1, std::memory_order_relaxed);
     }

@@ -1,4 +1,5 @@
-// The portable Extended unit against the processor's x87 unit, operation by operation.
+// The portable Extended unit against the processor's x87 unit, operation by operation:
+// against the unit with every flag and against its fault form.
 //
 // The input is a sequence of records: an operation byte, then its operands. An operand
 // is ten raw bytes (significand, then sign and exponent), or, chosen by the operation
@@ -6,7 +7,7 @@
 // seldom hit. Operands are made canonical (the integer bit set exactly when the biased
 // exponent is not 0): the portable unit handles only the encodings that arithmetic
 // produces. Result bits and the invalid, divide-by-zero and overflow flags must agree;
-// so must underflow and inexact, which the units also raise alike.
+// so must underflow and inexact where the unit reports them.
 //
 // Where the build has no native unit the target checks nothing but runs the portable
 // unit, so that its code is still exercised under the sanitizers.
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "console/extended.h"
+#include "console/native_fault_unit.h"
 #include "fuzz/fuzz_check.h"
 
 namespace zerlo {
@@ -152,7 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool controlWordSet = (setNativeControlWord(), true);
     (void)controlWordSet;
     const ExtendedUnit& portable = portableUnit();
-    const ExtendedUnit* native = nativeUnit();
+    // The native unit with every flag, and its fault form (what the arithmetic layer
+    // computes with), which reports only invalid, divide-by-zero and overflow. The fault
+    // form runs right after the full one, which may leave fault flags standing: it must
+    // not take them for its own.
+    const std::pair<const ExtendedUnit*, ArithFlags> others[] = {
+        {nativeUnit(), comparedFlags},
+        {nativeFaultUnit(), flagInvalid | flagDivideByZero | flagOverflow}};
     Reader in(data, size);
     Extended previous{};
     while (!in.atEnd()) {
@@ -164,16 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Extended b = (code & 0x20) != 0 ? previous : in.extended();
         const auto singleBits = static_cast<std::uint32_t>(in.bytes(4));
         const Outcome mine = run(portable, operation, a, b, singleBits);
-        if (native != nullptr) {
-            const Outcome theirs = run(*native, operation, a, b, singleBits);
+        for (const auto& [unit, flags] : others) {
+            if (unit == nullptr) continue;
+            const Outcome theirs = run(*unit, operation, a, b, singleBits);
             FUZZ_CHECK(mine.value == theirs.value && mine.whole == theirs.whole &&
-                           mine.flags == theirs.flags,
+                           (mine.flags & flags) == theirs.flags,
                        std::string(nameOf(operation)) + "(" + describe(a) + ", " + describe(b) +
                            ", single " + std::to_string(singleBits) + "): portable " +
                            describe(mine.value) + " whole " + std::to_string(mine.whole) +
-                           " flags " + describe(mine.flags) + ", native " + describe(theirs.value) +
-                           " whole " + std::to_string(theirs.whole) + " flags " +
-                           describe(theirs.flags));
+                           " flags " + describe(mine.flags) + ", " + unit->name + " " +
+                           describe(theirs.value) + " whole " + std::to_string(theirs.whole) +
+                           " flags " + describe(theirs.flags));
         }
         if (givesExtended(operation)) previous = canonical(mine.value);
     }
