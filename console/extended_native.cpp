@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "console/extended.h"
+#include "console/x87_status.h"
 
 #if defined(ZERLO_NATIVE_X87)
 
@@ -77,11 +78,7 @@ Ordering compare(Extended a, Extended b, ArithFlags& flags) {
     // equal, all three of C0, C2, C3 for unordered. Nothing is stored.
     std::uint16_t unused;
     ZERLO_X87("fldt %[b]\n\tfldt %[a]\n\tfcompp", unused, [a] "m"(a), [b] "m"(b));
-    const bool c0 = status & 0x0100, c2 = status & 0x0400, c3 = status & 0x4000;
-    if (c0 && c2 && c3) return Ordering::unordered;
-    if (c3) return Ordering::equal;
-    if (c0) return Ordering::less;
-    return Ordering::greater;
+    return orderingOfStatus(status);
 }
 
 Extended fromSingle(Single a, ArithFlags& flags) {

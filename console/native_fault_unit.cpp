@@ -1,5 +1,7 @@
 #include "console/native_fault_unit.h"
 
+#include "console/x87_status.h"
+
 #if defined(ZERLO_NATIVE_X87)
 
 namespace zerlo {
@@ -94,8 +96,7 @@ Extended roundToIntegral(Extended a, ArithFlags& flags) {
 Ordering compare(Extended a, Extended b, ArithFlags& flags) {
     const Memory x(a), y(b);
     std::uint16_t status = 0;
-    // fcom compares st(0) = a with st(1) = b: C0 set for a < b, C3 for equal, all
-    // three of C0, C2, C3 for unordered.
+    // fcom compares st(0) = a with st(1) = b.
     flags |= faultsOf([&] {
         asm volatile(
             "fldt %[y]\n\t"
@@ -109,11 +110,7 @@ Ordering compare(Extended a, Extended b, ArithFlags& flags) {
             : "st", "st(1)");
         return status;
     });
-    const bool c0 = status & 0x0100, c2 = status & 0x0400, c3 = status & 0x4000;
-    if (c0 && c2 && c3) return Ordering::unordered;
-    if (c3) return Ordering::equal;
-    if (c0) return Ordering::less;
-    return Ordering::greater;
+    return orderingOfStatus(status);
 }
 
 // FLD m32 is exact, and the portable unit's conversion gives its bits and flags (the
