@@ -75,7 +75,10 @@ private:
             samples_.emplace_back(passesTyped_, residentKiB());
         }
         std::string line;
-        for (int i = 0; i < 6; ++i) line += (i > 0 ? "," : "") + coefficient();
+        for (int i = 0; i < 6; ++i) {
+            if (i > 0) line += ',';
+            line += coefficient();
+        }
         type(line);
         ++passesTyped_;
         type(passesTyped_ < passes_ ? (passesTyped_ % 2 == 0 ? "s" : "S") : "n");
