@@ -119,9 +119,9 @@ extern thread_local std::uint64_t arithmeticSteps;
 constexpr Extended widen(std::int16_t value) {
     if (value == 0) return Extended{};
     std::uint16_t sign = value < 0 ? 0x8000 : 0;
-    std::uint64_t magnitude =
-        value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int32_t>(value))
-                  : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude = value < 0
+                                  ? static_cast<std::uint64_t>(-static_cast<std::int32_t>(value))
+                                  : static_cast<std::uint64_t>(value);
     int shift = 0;
     while ((magnitude << shift) >> 63 == 0) ++shift;
     return Extended{magnitude << shift,
