@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The window front-end on a virtual X server, driven by real key events. Its picture must
+# be the headless run's picture of the same keys, scaled to the window: the same colour at
+# the centre of every scaled screen pixel.
+# Usage: xvfb_test.sh ZERLO_BINARY. Exits 77 (skipped) when Xvfb is not installed.
+set -euo pipefail
+zerlo="$1"
+# xdotool reads the characters to type in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+for tool in xdotool xmodmap import convert compare; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh test installs it)"; exit 1; }
+done
+
+work="$(mktemp -d)"
+server=""
+program=""
+cleanup() {
+  [[ -n "$program" ]] && kill "$program" 2>/dev/null
+  [[ -n "$server" ]] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.err; do [[ -s "$log" ]] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# poll SECONDS COMMAND...: runs the command every 50 ms until it succeeds, for at most
+# that many seconds.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# The server picks a free display and writes its number. Without -noreset it would reset
+# its key map whenever its last client leaves.
+: >"$work/display"
+Xvfb -displayfd 3 -noreset -screen 0 1280x960x24 3>"$work/display" 2>"$work/xvfb.err" &
+server=$!
+poll 10 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# "è" bound to a spare key before the program starts, so that xdotool types it with that
+# key instead of remapping one for a moment, which the program may read too late.
+spare="$(xmodmap -pke | awk '$2 >= 200 && NF == 3 && !found { found = $2 } END { print found }')"
+[[ -n "$spare" ]] || fail "no spare key code"
+xmodmap -e "keycode $spare = egrave"
+
+window=""
+find_window() { window="$(xdotool search --name '^Zerlo' 2>/dev/null | head -n 1)" && [[ -n "$window" ]]; }
+
+# start NAME OPTIONS...: starts the program in a window and waits until the window is there
+# (a moment after it is mapped, the program has drawn into it and keys reach it).
+start() {
+  local name="$1"
+  shift
+  "$zerlo" --window "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  program=$!
+  poll 10 find_window || fail "$name: no window appeared"
+  sleep 0.2
+}
+
+# finish NAME: waits for the program to end; it must end with exit code 0.
+finish() {
+  local status=0
+  wait "$program" || status=$?
+  program=""
+  [[ $status -eq 0 ]] || fail "$1: exit code $status"
+}
+
+# shot FILE: the window's pixels.
+shot() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+}
+
+# lit FILE WxH+X+Y: whether any pixel of that part of the picture is not black.
+lit() { [[ "$(convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:)" != 0 ]]; }
+
+# same_picture NAME: the window shows the 640 × 200 picture NAME-expected.png, sampled at
+# the centre of each scaled pixel.
+same_picture() {
+  shot "$work/$1-window.png" 2>/dev/null || return 1
+  convert "$work/$1-window.png" -define sample:offset=50 -sample '640x200!' "$work/$1-sampled.png"
+  compare -metric AE "$work/$1-expected.png" "$work/$1-sampled.png" null: 2>"$work/$1.diff"
+}
+
+# The ellipse typed with real key events, an "è" after the six numbers (an item that is
+# not a number, read by no one but echoed), left waiting at the answer prompt.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\n' --screenshot "$work/ellipse-expected.png"
+start ellipse
+xdotool key space
+xdotool type --delay 20 "0.2,0,4,0,0,-1,è"
+xdotool key Return
+# The picture matches only once the trace has ended and the prompt waits.
+poll 60 same_picture ellipse ||
+  fail "ellipse: the window differs from the headless picture in $(cat "$work/ellipse.diff") pixels"
+# Resized, the picture keeps its shape, centred between black bands.
+xdotool windowsize "$window" 1000 960
+letterboxed() {
+  shot "$work/resized.png" 2>/dev/null || return 1
+  [[ "${WIDTH}x${HEIGHT}" == 1000x960 ]] && ! lit "$work/resized.png" 1000x105+0+0 &&
+    lit "$work/resized.png" 1000x30+0+105 && ! lit "$work/resized.png" 1000x105+0+855
+}
+poll 10 letterboxed || fail "resized: the picture is not 1000 x 750 at 0,105 between black bands"
+xdotool type n
+xdotool key Return
+finish ellipse
+[[ ! -s "$work/ellipse.out" ]] || fail "ellipse: unexpected output: $(cat "$work/ellipse.out")"
+echo "ok: the window shows the headless picture at 4:3, also resized; typed è; the answer n ends with code 0"
+
+# Square pixels: the picture at twice its size, 1280 × 400; type-ahead keys.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1\n' --screenshot "$work/square-expected.png"
+start square --aspect square --type $' 0.2,0,4,0,0,-1\n'
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ "${WIDTH}x${HEIGHT}" == 1280x400 ]] || fail "square: window of ${WIDTH}x${HEIGHT}"
+poll 60 same_picture square ||
+  fail "square: the window differs from the headless picture in $(cat "$work/square.diff") pixels"
+xdotool key n Return
+finish square
+echo "ok: square pixels"
+
+# A run-time error: the message goes to standard output and stays on the text screen, in
+# the window, until a key is pressed.
+start error
+xdotool key space
+xdotool type "1e39"
+xdotool key Return
+poll 30 grep -q '^Error 6 at pgm-ctr: 462$' "$work/error.out" || fail "error: no message on standard output"
+# The text screen: row 1, where the coefficients stood, is blank; the message is on row 3.
+text_screen_shown() {
+  shot "$work/error.png" 2>/dev/null || return 1
+  lit "$work/error.png" 1280x38+0+77 && ! lit "$work/error.png" 1280x38+0+0
+}
+poll 10 text_screen_shown || fail "error: the window does not show the message on the text screen"
+kill -0 "$program" || fail "error: the program ended before a key was pressed"
+xdotool key x
+finish error
+echo "ok: the error message waits for a key, then the run ends with code 0"

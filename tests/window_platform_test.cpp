@@ -1,0 +1,160 @@
+// The window back end on SDL's offscreen driver: no display needed, events pushed into
+// SDL's queue as the display would deliver them.
+#if defined(ZERLO_HAVE_WINDOW)
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "platform/png_file.h"
+#include "platform/window/window_platform.h"
+#include "support/headless_run.h"
+#include "support/test_console.h"
+
+namespace zerlo {
+namespace {
+
+class WindowPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+    static std::unique_ptr<Platform> open(std::vector<KeyCode> typeAhead = {}) {
+        std::string error;
+        std::unique_ptr<Platform> platform =
+            openWindowPlatform(FrontEndOptions{std::move(typeAhead)}, error);
+        EXPECT_NE(platform, nullptr) << error;
+        return platform;
+    }
+};
+
+void pushKey(SDL_Scancode scancode, SDL_Keycode keycode, const char* text = nullptr) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    SDL_PushEvent(&event);
+    if (text == nullptr) return;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+    SDL_PushEvent(&typed);
+}
+
+void pushClose() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowPlatformTest, TypeAheadKeysComeFirstThenTypedOnesInTheirOrder) {
+    const auto platform = open({KeyCode{'x', 45}});
+    ASSERT_NE(platform, nullptr);
+    pushKey(SDL_SCANCODE_A, 'a', "a");
+    pushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
+    pushKey(SDL_SCANCODE_LEFTBRACKET, 0xE8, "\xC3\xA8");
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, "\r");  // SDL sends no text for Enter; none is taken
+    EXPECT_TRUE(platform->waitForKey());
+    EXPECT_EQ(platform->takeKey(), (KeyCode{'x', 45}));
+    EXPECT_EQ(platform->takeKey(), (KeyCode{'a', 30}));
+    EXPECT_EQ(platform->takeKey(), (KeyCode{0, 75}));
+    EXPECT_EQ(platform->takeKey(), (KeyCode{138, 26}));
+    EXPECT_EQ(platform->takeKey(), (KeyCode{13, 28}));
+    EXPECT_EQ(platform->takeKey(), std::nullopt);
+}
+
+TEST_F(WindowPlatformTest, ClosingTheWindowEndsTheWaitForAKey) {
+    const auto platform = open();
+    ASSERT_NE(platform, nullptr);
+    pushKey(SDL_SCANCODE_A, 'a', "a");
+    pushClose();
+    EXPECT_FALSE(platform->waitForKey());
+    EXPECT_EQ(platform->takeKey(), std::nullopt) << "no key is taken after the close";
+}
+
+TEST_F(WindowPlatformTest, ClosingTheWindowWhileTheProgramDrawsEndsTheProcessWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto platform = open();
+            Surface surface;
+            platform->showGraphics(surface);
+            pushClose();
+            for (int i = 0; i < 100000; ++i) platform->surfaceChanged();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WindowPlatformTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
+    const auto platform = open();
+    ASSERT_NE(platform, nullptr);
+    TextScreen screen;
+    platform->showText(screen);
+    pushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);  // not a key of its own: the message stays
+    pushKey(SDL_SCANCODE_SPACE, ' ', " ");
+    ::testing::internal::CaptureStdout();
+    platform->finish("Error 6 at pgm-ctr: 462");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error 6 at pgm-ctr: 462\n");
+}
+
+TEST_F(WindowPlatformTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "zerlo-window-shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+
+    const auto platform = open();
+    ASSERT_NE(platform, nullptr);
+    Surface surface;
+    for (int x = 0; x < screenWidth; ++x)
+        surface.at(x, x % screenHeight) = static_cast<std::uint8_t>(x % 16);
+    platform->showGraphics(surface);
+    pushKey(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN);
+    pushKey(SDL_SCANCODE_S, 's', "s");
+    SDL_Event chord{};
+    chord.type = SDL_KEYDOWN;
+    chord.key.keysym = SDL_Keysym{SDL_SCANCODE_S, 's', KMOD_LCTRL | KMOD_LALT, 0};
+    SDL_PushEvent(&chord);
+    EXPECT_EQ(platform->takeKey(), (KeyCode{'s', 31})) << "the plain S is a key; the chord is not";
+    EXPECT_EQ(platform->takeKey(), std::nullopt);
+    std::filesystem::current_path(before);
+
+    for (const char* name : {"zerlo-0001.png", "zerlo-0002.png"}) {
+        std::string error;
+        const std::optional<PngImage> image = readPng((folder / name).string(), error);
+        ASSERT_TRUE(image.has_value()) << name << ": " << error;
+        EXPECT_EQ(image->width, screenWidth);
+        EXPECT_EQ(image->height, screenHeight);
+        EXPECT_TRUE(std::equal(image->indices.begin(), image->indices.end(), surface.pixels.begin(),
+                               surface.pixels.end()))
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "zerlo-0003.png"));
+}
+
+TEST_F(WindowPlatformTest, AWholeRunDrawsWhatTheHeadlessRunDraws) {
+    const char* script = " 0.2,0,4,0,0,-1\nn\n";
+    const auto platform = open(testing::keysOf(script));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(runProgram(*platform), 0);
+    const testing::RunResult headless = testing::runScript(script);
+    ASSERT_NE(platform->lastPicture(), nullptr);
+    ASSERT_NE(headless.picture, nullptr);
+    EXPECT_EQ(platform->lastPicture()->pixels, headless.picture->pixels);
+}
+
+}  // namespace
+}  // namespace zerlo
+
+#endif
