@@ -2,7 +2,6 @@
 // SDL's queue as the display would deliver them.
 #if defined(ZERLO_HAVE_WINDOW)
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "console/console.h"
 #include "platform/png_file.h"
+#include "platform/window/sdl_library.h"
 #include "platform/window/window_platform.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
@@ -41,18 +41,18 @@ void pushKey(SDL_Scancode scancode, SDL_Keycode keycode, const char* text = null
     event.key.state = SDL_PRESSED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = keycode;
-    SDL_PushEvent(&event);
+    sdl().PushEvent(&event);
     if (text == nullptr) return;
     SDL_Event typed{};
     typed.type = SDL_TEXTINPUT;
     std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
-    SDL_PushEvent(&typed);
+    sdl().PushEvent(&typed);
 }
 
 void pushClose() {
     SDL_Event event{};
     event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    sdl().PushEvent(&event);
 }
 
 TEST_F(WindowPlatformTest, TypeAheadKeysComeFirstThenTypedOnesInTheirOrder) {
@@ -125,7 +125,7 @@ TEST_F(WindowPlatformTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
     SDL_Event chord{};
     chord.type = SDL_KEYDOWN;
     chord.key.keysym = SDL_Keysym{SDL_SCANCODE_S, 's', KMOD_LCTRL | KMOD_LALT, 0};
-    SDL_PushEvent(&chord);
+    sdl().PushEvent(&chord);
     EXPECT_EQ(platform->takeKey(), (KeyCode{'s', 31})) << "the plain S is a key; the chord is not";
     EXPECT_EQ(platform->takeKey(), std::nullopt);
     std::filesystem::current_path(before);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/palette.h"
+#include "platform/window/sdl_library.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -38,21 +39,21 @@ constexpr std::array<std::uint32_t, 16> argbPalette = [] {
 
 Size usableScreenSize() {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return Size{1280, 960};
+    if (sdl().GetDisplayUsableBounds(0, &bounds) != 0) return Size{1280, 960};
     return Size{bounds.w, bounds.h};
 }
 
-std::string failure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string failure(const char* what) { return std::string(what) + ": " + sdl().GetError(); }
 
 // With no display to reach, SDL falls back on a driver that draws into memory only; it
 // serves only when asked for by name.
 bool onlyInMemory(std::string& error) {
-    const std::string driver = SDL_GetCurrentVideoDriver();
+    const std::string driver = sdl().GetCurrentVideoDriver();
     if (driver != "offscreen" && driver != "dummy") return false;
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const char* requested = sdl().getenv("SDL_VIDEODRIVER");
     if (requested != nullptr && std::string(requested).find(driver) != std::string::npos)
         return false;
-    const char* display = SDL_getenv("DISPLAY");
+    const char* display = sdl().getenv("DISPLAY");
     error = display != nullptr && *display != '\0'
                 ? "no display can be opened at DISPLAY=" + std::string(display)
                 : "no display can be opened: DISPLAY is not set";
@@ -62,42 +63,43 @@ bool onlyInMemory(std::string& error) {
 }  // namespace
 
 std::unique_ptr<WindowView> WindowView::open(Aspect aspect, std::string& error) {
+    if (loadSdl(error) == nullptr) return nullptr;
     const SdlCall call;
     // Signals keep their usual meaning: SDL would turn an interrupt into a close request.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = failure("no display");
-        SDL_Quit();
+        sdl().Quit();
         return nullptr;
     }
     if (onlyInMemory(error)) {
-        SDL_Quit();
+        sdl().Quit();
         return nullptr;
     }
     const Size size = defaultWindowSize(usableScreenSize(), aspect);
     SDL_Window* window =
-        SDL_CreateWindow("Zerlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        sdl().CreateWindow("Zerlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                           size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+        window != nullptr ? sdl().CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
     SDL_Texture* picture =
         renderer != nullptr
-            ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                screenWidth, screenHeight)
+            ? sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  screenWidth, screenHeight)
             : nullptr;
     if (picture == nullptr) {
         error = failure(window == nullptr     ? "no window"
                         : renderer == nullptr ? "no renderer"
                                               : "no texture");
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
+        if (renderer != nullptr) sdl().DestroyRenderer(renderer);
+        if (window != nullptr) sdl().DestroyWindow(window);
+        sdl().Quit();
         return nullptr;
     }
-    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-    SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
+    sdl().SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    sdl().SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
     // Characters come from text input, which also gives those of dead keys and input methods.
-    SDL_StartTextInput();
+    sdl().StartTextInput();
     std::unique_ptr<WindowView> view(new WindowView(aspect, window, renderer, picture));
     // Black until the program draws; the first frame also readies the renderer, which can
     // take a while with a software rasteriser.
@@ -112,11 +114,11 @@ WindowView::WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer
 
 WindowView::~WindowView() {
     const SdlCall call;
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    SDL_DestroyTexture(picture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (prescaled_ != nullptr) sdl().DestroyTexture(prescaled_);
+    sdl().DestroyTexture(picture_);
+    sdl().DestroyRenderer(renderer_);
+    sdl().DestroyWindow(window_);
+    sdl().Quit();
 }
 
 void WindowView::present(const Surface& picture) {
@@ -124,7 +126,7 @@ void WindowView::present(const Surface& picture) {
     uploadPicture(picture);
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    sdl().GetRendererOutputSize(renderer_, &width, &height);
     const Rect place = pictureRect(Size{width, height}, aspect_);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
 
@@ -132,20 +134,20 @@ void WindowView::present(const Surface& picture) {
     // between screen pixels blend over at most one display pixel.
     SDL_Texture* blocks = prescaled(Size{place.width, place.height});
     if (blocks != nullptr) {
-        SDL_SetRenderTarget(renderer_, blocks);
-        SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
+        sdl().SetRenderTarget(renderer_, blocks);
+        sdl().RenderCopy(renderer_, picture_, nullptr, nullptr);
+        sdl().SetRenderTarget(renderer_, nullptr);
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, blocks != nullptr ? blocks : picture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl().RenderClear(renderer_);
+    sdl().RenderCopy(renderer_, blocks != nullptr ? blocks : picture_, nullptr, &target);
+    sdl().RenderPresent(renderer_);
 }
 
 void WindowView::uploadPicture(const Surface& picture) {
     void* texels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) != 0) return;
+    if (sdl().LockTexture(picture_, nullptr, &texels, &pitch) != 0) return;
     for (int y = 0; y < screenHeight; ++y) {
         const std::uint8_t* source = picture.row(y);
         std::array<std::uint32_t, screenWidth> row;
@@ -153,52 +155,52 @@ void WindowView::uploadPicture(const Surface& picture) {
             row[static_cast<std::size_t>(x)] = argbPalette[source[x] & 0x0F];
         std::memcpy(static_cast<std::uint8_t*>(texels) + y * pitch, row.data(), sizeof row);
     }
-    SDL_UnlockTexture(picture_);
+    sdl().UnlockTexture(picture_);
 }
 
 SDL_Texture* WindowView::prescaled(Size size) {
     Size factors = prescaleFactors(size);
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
+    if (sdl().GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
         factors.width = std::clamp(factors.width, 1, info.max_texture_width / screenWidth);
         factors.height = std::clamp(factors.height, 1, info.max_texture_height / screenHeight);
     }
     const Size wanted{screenWidth * factors.width, screenHeight * factors.height};
     if (prescaled_ != nullptr && prescaledSize_ == wanted) return prescaled_;
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   wanted.width, wanted.height);
+    if (prescaled_ != nullptr) sdl().DestroyTexture(prescaled_);
+    prescaled_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     wanted.width, wanted.height);
     prescaledSize_ = wanted;
-    if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    if (prescaled_ != nullptr) sdl().SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
     return prescaled_;
 }
 
 void WindowView::toggleFullscreen() {
     const SdlCall call;
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool fullscreen = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl().SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowView::setTitle(const std::string& title) {
     const SdlCall call;
-    SDL_SetWindowTitle(window_, title.c_str());
+    sdl().SetWindowTitle(window_, title.c_str());
 }
 
 bool WindowView::pollEvent(SDL_Event& event) {
     const SdlCall call;
-    return SDL_PollEvent(&event) != 0;
+    return sdl().PollEvent(&event) != 0;
 }
 
 bool WindowView::waitEvent(SDL_Event& event) {
     const SdlCall call;
-    return SDL_WaitEvent(&event) != 0;
+    return sdl().WaitEvent(&event) != 0;
 }
 
 int WindowView::refreshRate() const {
     const SdlCall call;
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+    const int display = sdl().GetWindowDisplayIndex(window_);
+    if (display < 0 || sdl().GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
         return 60;
     return mode.refresh_rate;
 }
