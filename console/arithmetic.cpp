@@ -59,6 +59,9 @@ const ExtendedUnit& currentUnit() {
 
 void applySettings(ArithmeticSettings newSettings) {
     if (&currentUnit() == nativeUnit()) setNativeControlWord();
+    installSettings(newSettings);
+}
+void installSettings(ArithmeticSettings newSettings) {
     settings = newSettings;
 }
 ArithmeticSettings currentSettings() {

@@ -38,13 +38,16 @@ struct ArithmeticSettings {
 inline constexpr ArithmeticSettings standardSettings{};
 inline constexpr ArithmeticSettings faultsOff{0};
 
-// The unit in use; the portable one until selectUnit is called.
+// The unit in use; the native one where the build has it until selectUnit is called.
 void selectUnit(const ExtendedUnit& unit);
 const ExtendedUnit& currentUnit();
 
 // Puts the unit into the rounding and precision of the run (a no-op for the portable
 // unit; the native one sets the x87 control word) and installs the settings.
 void applySettings(ArithmeticSettings settings);
+// Installs the settings alone: the unit's rounding and precision, the same under every
+// settings, stay as applySettings left them.
+void installSettings(ArithmeticSettings settings);
 ArithmeticSettings currentSettings();
 
 void setFaultHandler(FaultHandler handler);
@@ -52,13 +55,14 @@ void setImmediateErrorHandler(ImmediateErrorHandler handler);
 // Hands an error to the immediate error handler (for the checks of power).
 void raiseImmediateError(std::uint16_t error, std::uint16_t position);
 
-// Runs the rest of a scope with the given settings and restores the previous ones.
+// Runs the rest of a scope with the given settings and restores the previous ones. The
+// number conversion does so twice per number, so only the settings are swapped.
 class ScopedSettings {
 public:
     explicit ScopedSettings(ArithmeticSettings settings) : saved_(currentSettings()) {
-        applySettings(settings);
+        installSettings(settings);
     }
-    ~ScopedSettings() { applySettings(saved_); }
+    ~ScopedSettings() { installSettings(saved_); }
     ScopedSettings(const ScopedSettings&) = delete;
     ScopedSettings& operator=(const ScopedSettings&) = delete;
 
