@@ -4,8 +4,8 @@
 
 #include "console/arithmetic.h"
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/keystroke_script.h"
+#include "frontends/headless/headless_platform.h"
+#include "frontends/common/keystroke_script.h"
 
 namespace zerlo::bench {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/single.h"
-#include "platform/platform.h"
+#include "machine/x87/single.h"
+#include "machine/platform.h"
 
 namespace zerlo::bench {
 

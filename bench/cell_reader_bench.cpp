@@ -2,9 +2,9 @@
 // full of glyphs (every cell a table lookup) and one full of drawing (every cell braille).
 #include <benchmark/benchmark.h>
 
-#include "console/font.h"
-#include "console/surface.h"
-#include "platform/cell_reader.h"
+#include "machine/display/font.h"
+#include "machine/display/surface.h"
+#include "frontends/common/cell_reader.h"
 
 namespace zerlo::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "console/arithmetic.h"
 #include "console/number_text.h"
-#include "console/surface.h"
+#include "machine/display/surface.h"
 
 namespace zerlo::bench {
 namespace {

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/keystroke_script.h"
-#include "platform/terminal/terminal_frame.h"
+#include "frontends/headless/headless_platform.h"
+#include "frontends/common/keystroke_script.h"
+#include "frontends/terminal/terminal_frame.h"
 
 namespace zerlo::bench {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "bench_support.h"
 #include "console/console.h"
-#include "platform/window/window_platform.h"
+#include "frontends/window/window_platform.h"
 
 namespace zerlo::bench {
 namespace {

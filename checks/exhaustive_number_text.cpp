@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "console/arithmetic.h"
-#include "console/native_fault_unit.h"
+#include "machine/x87/native_fault_unit.h"
 #include "console/number_text.h"
 #include "support/number_text_reference.h"
 

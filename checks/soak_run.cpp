@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/pc_keys.h"
+#include "frontends/headless/headless_platform.h"
+#include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
 namespace {

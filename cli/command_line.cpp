@@ -9,16 +9,17 @@
 #include <memory>
 
 #include "cli/options.h"
+#include "console/arithmetic.h"
 #include "console/console.h"
-#include "platform/cell_reader.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/pace.h"
-#include "platform/png_file.h"
+#include "frontends/common/cell_reader.h"
+#include "frontends/headless/headless_platform.h"
+#include "frontends/common/pace.h"
+#include "frontends/common/png_file.h"
 #if defined(ZERLO_HAVE_WINDOW)
-#include "platform/window/window_platform.h"
+#include "frontends/window/window_platform.h"
 #endif
 #if defined(ZERLO_HAVE_TERMINAL)
-#include "platform/terminal/terminal_platform.h"
+#include "frontends/terminal/terminal_platform.h"
 #endif
 
 namespace zerlo {
@@ -68,7 +69,7 @@ bool writeOutputs(const Options& options, const Surface* picture) {
 
 int runOn(Platform& platform, const Options& options) {
     if (!options.pace) return runProgram(platform);
-    PacedPlatform paced(platform, *findPacedMachine(*options.pace));
+    PacedPlatform paced(platform, *findPacedMachine(*options.pace), arithmeticSteps);
     return runProgram(paced);
 }
 

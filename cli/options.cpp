@@ -5,8 +5,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/keystroke_script.h"
-#include "platform/pace.h"
+#include "frontends/common/keystroke_script.h"
+#include "frontends/common/pace.h"
 
 namespace zerlo {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_end_options.h"
-#include "platform/platform.h"
+#include "frontends/common/front_end_options.h"
+#include "machine/platform.h"
 
 namespace zerlo {
 

@@ -1,6 +1,6 @@
 #include "console/arithmetic.h"
 
-#include "console/native_fault_unit.h"
+#include "machine/x87/native_fault_unit.h"
 
 namespace zerlo {
 

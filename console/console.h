@@ -9,7 +9,7 @@
 #include "console/line_input.h"
 #include "console/run_control.h"
 #include "console/screen.h"
-#include "console/single.h"
+#include "machine/x87/single.h"
 #include "console/string_store.h"
 
 namespace zerlo {

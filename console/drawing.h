@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "console/extended.h"
-#include "console/single.h"
+#include "machine/x87/extended.h"
+#include "machine/x87/single.h"
 
 namespace zerlo {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/string_store.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 
 namespace zerlo {
 

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <optional>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 #include "console/screen.h"
-#include "console/single.h"
+#include "machine/x87/single.h"
 #include "console/string_store.h"
 
 namespace zerlo {

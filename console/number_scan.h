@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 
 namespace zerlo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/single.h"
+#include "machine/x87/single.h"
 
 namespace zerlo {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 
 namespace zerlo {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/screen.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 
 namespace zerlo {
 namespace {

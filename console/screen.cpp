@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "console/font.h"
+#include "machine/display/font.h"
 #include "console/run_control.h"
-#include "platform/platform.h"
+#include "machine/platform.h"
 
 namespace zerlo {
 namespace {

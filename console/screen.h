@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/surface.h"
-#include "console/text_screen.h"
+#include "machine/display/surface.h"
+#include "machine/display/text_screen.h"
 
 namespace zerlo {
 

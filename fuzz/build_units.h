@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 
 namespace zerlo::fuzz {
 

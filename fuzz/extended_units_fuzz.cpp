@@ -18,8 +18,8 @@
 #include <string>
 #include <utility>
 
-#include "console/extended.h"
-#include "console/native_fault_unit.h"
+#include "machine/x87/extended.h"
+#include "machine/x87/native_fault_unit.h"
 #include "fuzz/fuzz_check.h"
 
 namespace zerlo {

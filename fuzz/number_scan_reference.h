@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 
 namespace zerlo::reference {
 

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/plotter.h"
+#include "plotter/plotter.h"
 #include "console/console.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/pc_keys.h"
+#include "frontends/headless/headless_platform.h"
+#include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
+#include "frontends/headless/headless_platform.h"
 #include "support/test_console.h"
 
 namespace {

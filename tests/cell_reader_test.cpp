@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "console/font.h"
-#include "console/surface.h"
-#include "platform/cell_reader.h"
+#include "machine/display/font.h"
+#include "machine/display/surface.h"
+#include "frontends/common/cell_reader.h"
 
 namespace zerlo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/codepage437.h"
+#include "machine/display/codepage437.h"
 
 namespace zerlo {
 namespace {

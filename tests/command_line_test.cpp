@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/png_file.h"
+#include "frontends/common/png_file.h"
 #include "support/child_process.h"
 #include "support/headless_run.h"
 

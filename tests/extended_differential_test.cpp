@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/extended.h"
+#include "machine/x87/extended.h"
 
 namespace zerlo {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 
-#include "console/codepage437.h"
-#include "console/font.h"
+#include "machine/display/codepage437.h"
+#include "machine/display/font.h"
 
 namespace zerlo {
 namespace {

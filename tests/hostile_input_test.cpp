@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/run_control.h"
-#include "platform/keystroke_script.h"
-#include "platform/pc_keys.h"
+#include "frontends/common/keystroke_script.h"
+#include "machine/keyboard/pc_keys.h"
 #include "support/child_process.h"
 
 namespace zerlo {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "console/extended.h"
-#include "console/native_fault_unit.h"
+#include "machine/x87/extended.h"
+#include "machine/x87/native_fault_unit.h"
 
 namespace zerlo {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <chrono>
 
+#include "console/arithmetic.h"
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/pace.h"
+#include "frontends/headless/headless_platform.h"
+#include "frontends/common/pace.h"
 #include "support/test_console.h"
 
 namespace zerlo {
@@ -19,7 +20,7 @@ double pacedPassSeconds(const char* machine) {
     std::chrono::steady_clock::time_point now{};
     PaceClock clock{[&] { return now; }, [&](nanoseconds slept) { now += slept; }};
     HeadlessPlatform headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
-    PacedPlatform paced(headless, *findPacedMachine(machine), clock);
+    PacedPlatform paced(headless, *findPacedMachine(machine), arithmeticSteps, clock);
     runProgram(paced);
     return duration<double>(now.time_since_epoch()).count();
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/palette.h"
-#include "console/surface.h"
-#include "platform/png_file.h"
+#include "machine/display/palette.h"
+#include "machine/display/surface.h"
+#include "frontends/common/png_file.h"
 
 namespace zerlo {
 namespace {

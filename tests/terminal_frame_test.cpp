@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/font.h"
-#include "platform/terminal/terminal_frame.h"
+#include "machine/display/font.h"
+#include "frontends/terminal/terminal_frame.h"
 
 namespace zerlo {
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "frontends/common/utf8.h"
 
 extern char** environ;
 

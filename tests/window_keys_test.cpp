@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window_keys.h"
+#include "frontends/window/window_keys.h"
 
 namespace zerlo {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/font.h"
-#include "platform/window/picture_layout.h"
-#include "platform/window/text_picture.h"
+#include "machine/display/font.h"
+#include "frontends/window/picture_layout.h"
+#include "frontends/window/text_picture.h"
 
 namespace zerlo {
 namespace {

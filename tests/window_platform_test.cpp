@@ -12,9 +12,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/png_file.h"
-#include "platform/window/sdl_library.h"
-#include "platform/window/window_platform.h"
+#include "frontends/common/png_file.h"
+#include "frontends/window/sdl_library.h"
+#include "frontends/window/window_platform.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
 

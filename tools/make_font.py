@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Generates console/font_cp437.cpp, the 8 × 8 glyphs of the 256 codes of code page 437.
+"""Generates machine/display/font_cp437.cpp, the 8 × 8 glyphs of the 256 codes of code page 437.
 
 Each code's glyph is taken, by the Unicode character the code shows, from the 8 × 8 VGA
 console fonts of Debian's console-setup-linux package (PSF files with Unicode tables).
 The few characters those fonts lack are drawn below as data. Codes 0, 32 and 255 are blank.
 
-    tools/make_font.py                 writes console/font_cp437.cpp
+    tools/make_font.py                 writes machine/display/font_cp437.cpp
     tools/make_font.py --check         exits 1 when the committed file differs
     tools/make_font.py --preview F.png also draws the 16 × 16 table of glyphs into F.png
 """
@@ -167,7 +167,7 @@ def generate(glyphs, sources):
         "// Drawn by hand in tools/make_font.py, missing or wrong in those fonts:",
         "// " + drawn,
         "// Codes 0, 32 and 255 are blank.",
-        '#include "console/font.h"',
+        '#include "machine/display/font.h"',
         "",
         "namespace zerlo {",
         "",

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/palette.h"
-#include "platform/png_file.h"
+#include "machine/display/palette.h"
+#include "frontends/common/png_file.h"
 
 namespace zerlo::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/surface.h"
+#include "machine/display/surface.h"
 
 namespace zerlo::testing {
 

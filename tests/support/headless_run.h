@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/surface.h"
-#include "console/text_screen.h"
-#include "platform/headless/headless_platform.h"
+#include "machine/display/surface.h"
+#include "machine/display/text_screen.h"
+#include "frontends/headless/headless_platform.h"
 
 namespace zerlo::testing {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/single.h"
+#include "machine/x87/single.h"
 
 namespace zerlo::testing {
 

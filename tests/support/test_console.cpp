@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "console/font.h"
-#include "platform/keystroke_script.h"
+#include "machine/display/font.h"
+#include "frontends/common/keystroke_script.h"
 
 namespace zerlo::testing {
 

@@ -1,0 +1,33 @@
+# Layers as libraries that see only what they link.
+#
+# zerlo_layer(TARGET FOLDER SOURCES... [DEPENDS targets...]) makes a static library of the
+# sources of FOLDER (a path below the project root, such as "console" or
+# "frontends/terminal"). Its headers are included by that path ("console/screen.h"), but
+# the project root is never an include directory: each layer publishes a view of the tree
+# in the build folder that holds its own folder alone, and a target sees the views of the
+# layers it links. An include of a layer that is not linked, above or beside, is not found
+# and fails the build.
+function(zerlo_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 LAYER "" "" "SOURCES;DEPENDS")
+  set(view "${PROJECT_BINARY_DIR}/layers/${target}")
+  get_filename_component(parent "${view}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${view}/${folder}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
+  endif()
+  list(TRANSFORM LAYER_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/${folder}/")
+  add_library(${target} STATIC ${LAYER_SOURCES})
+  target_include_directories(${target} PUBLIC "${view}")
+  target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS})
+endfunction()
+
+# A program or test beside the layers: its own folder is its include root.
+function(zerlo_view target folder)
+  set(view "${PROJECT_BINARY_DIR}/layers/${target}")
+  get_filename_component(parent "${view}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${view}/${folder}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC "${view}")
+endfunction()

@@ -1,0 +1,140 @@
+#include "frontends/common/cell_reader.h"
+
+#include <array>
+#include <optional>
+
+#include "machine/display/codepage437.h"
+#include "machine/display/font.h"
+#include "machine/display/palette.h"
+#include "frontends/common/utf8.h"
+
+namespace zerlo {
+namespace {
+
+// A cell's 64 pixels as bits: row y in byte y, bit 7 of each byte the leftmost pixel, as in
+// glyphRows.
+using Pattern = std::uint64_t;
+
+constexpr Pattern allLit = ~Pattern{0};
+
+Pattern patternOfGlyph(std::uint8_t code) {
+    Pattern pattern = 0;
+    for (std::size_t y = 0; y < 8; ++y) pattern |= Pattern{glyphRows[code][y]} << (8 * y);
+    return pattern;
+}
+
+// Open addressing over the non-blank glyph patterns; a lookup costs one multiplication and
+// usually one probe.
+class GlyphTable {
+  public:
+    GlyphTable() {
+        // Printable ASCII first, so that it would win over any later code with its pattern.
+        for (int code = 32; code < 127; ++code) insert(static_cast<std::uint8_t>(code));
+        for (int code = 0; code < 32; ++code) insert(static_cast<std::uint8_t>(code));
+        for (int code = 127; code < 256; ++code) insert(static_cast<std::uint8_t>(code));
+    }
+
+    std::optional<std::uint8_t> find(Pattern pattern) const {
+        for (std::size_t slot = slotOf(pattern);; slot = (slot + 1) % slotCount) {
+            if (slots_[slot].code < 0) return std::nullopt;
+            if (slots_[slot].pattern == pattern)
+                return static_cast<std::uint8_t>(slots_[slot].code);
+        }
+    }
+
+  private:
+    static constexpr int slotBits = 9;
+    static constexpr std::size_t slotCount = std::size_t{1} << slotBits;  // twice the glyphs
+
+    struct Slot {
+        Pattern pattern = 0;
+        int code = -1;  // -1: empty
+    };
+
+    static std::size_t slotOf(Pattern pattern) {
+        return static_cast<std::size_t>((pattern * 0x9E3779B97F4A7C15u) >> (64 - slotBits));
+    }
+
+    void insert(std::uint8_t code) {
+        const Pattern pattern = patternOfGlyph(code);
+        if (pattern == 0) return;  // blanks are told apart before any lookup
+        std::size_t slot = slotOf(pattern);
+        while (slots_[slot].code >= 0) {
+            if (slots_[slot].pattern == pattern) return;
+            slot = (slot + 1) % slotCount;
+        }
+        slots_[slot] = {pattern, code};
+    }
+
+    std::array<Slot, slotCount> slots_{};
+};
+
+const GlyphTable& glyphTable() {
+    static const GlyphTable table;
+    return table;
+}
+
+const std::uint8_t* cellRow(const Surface& surface, int row, int column, int y) {
+    return surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
+}
+
+}  // namespace
+
+CellContent readCell(const Surface& surface, int row, int column) {
+    Pattern lit = 0;
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint8_t* pixels = cellRow(surface, row, column, y);
+        for (int x = 0; x < cellSize; ++x) {
+            if (pixels[x] == colourWhite) {
+                lit |= Pattern{0x80} >> x << (8 * y);
+            } else if (pixels[x] != colourBlack) {
+                return {CellKind::drawing, 0};
+            }
+        }
+    }
+    if (lit == 0) return {CellKind::blank, 32};
+    if (lit == allLit) return {CellKind::invertedGlyph, 32};
+    if (const auto code = glyphTable().find(lit)) return {CellKind::glyph, *code};
+    if (const auto code = glyphTable().find(~lit)) return {CellKind::invertedGlyph, *code};
+    return {CellKind::drawing, 0};
+}
+
+char32_t brailleOfCell(const Surface& surface, int row, int column) {
+    // The dot bit of each 4 × 2 block: dots 1, 2, 3, 7 down the left, 4, 5, 6, 8 down the right.
+    static constexpr std::uint8_t dotBits[4][2] = {
+        {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    unsigned dots = 0;
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint8_t* pixels = cellRow(surface, row, column, y);
+        for (int x = 0; x < cellSize; ++x) {
+            if (pixels[x] != colourBlack) dots |= dotBits[y / 2][x / 4];
+        }
+    }
+    return U'\u2800' + dots;
+}
+
+std::string screenText(const Surface& surface) {
+    std::string text;
+    text.reserve(textRows * (textColumns * 3 + 1));
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            const CellContent cell = readCell(surface, row, column);
+            switch (cell.kind) {
+                case CellKind::blank:
+                    text.push_back(' ');
+                    break;
+                case CellKind::glyph:
+                case CellKind::invertedGlyph:
+                    appendUtf8(text, unicodeOfCp437(cell.code));
+                    break;
+                case CellKind::drawing:
+                    appendUtf8(text, brailleOfCell(surface, row, column));
+                    break;
+            }
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+}  // namespace zerlo

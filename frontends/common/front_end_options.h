@@ -1,0 +1,20 @@
+// What the command line tells a front-end.
+#pragma once
+
+#include <vector>
+
+#include "machine/platform.h"
+
+namespace zerlo {
+
+enum class Aspect {
+    display,  // the 4:3 shape of the original display: a pixel 2.4 times as tall as wide
+    square,   // square pixels
+};
+
+struct FrontEndOptions {
+    std::vector<KeyCode> typeAhead;  // keys waiting in the type-ahead buffer at the start
+    Aspect aspect = Aspect::display;
+};
+
+}  // namespace zerlo

@@ -1,0 +1,88 @@
+#include "frontends/common/pace.h"
+
+#include <array>
+#include <thread>
+
+namespace zerlo {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Costs fitted to a pass of the ellipse example, which takes 2.29 million arithmetic
+// steps (the form, the loop tests and two number conversions at each of the 40,000 grid
+// points) and 160,000 console operations that draw (four texts per grid point).
+constexpr std::array<PacedMachine, 3> machines{{
+    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes",
+     nanoseconds(1'000'000), nanoseconds(165'000)},
+    {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes",
+     nanoseconds(330'000), nanoseconds(55'000)},
+    {"386", "a fast 386 at 33 MHz with its 387: a pass in about half a minute", nanoseconds(55'000),
+     nanoseconds(9'300)},
+}};
+
+// Sleeping is worth it only in slices the system timer can honour.
+constexpr nanoseconds smallestSleep{1'000'000};
+
+}  // namespace
+
+const PacedMachine* findPacedMachine(std::string_view name) {
+    for (const PacedMachine& machine : machines) {
+        if (machine.name == name) return &machine;
+    }
+    return nullptr;
+}
+
+std::string pacedMachineNames() {
+    std::string names;
+    for (const PacedMachine& machine : machines) {
+        if (!names.empty()) names += ", ";
+        names += machine.name;
+    }
+    return names;
+}
+
+PaceClock systemPaceClock() {
+    return PaceClock{[] { return std::chrono::steady_clock::now(); },
+                     [](nanoseconds duration) { std::this_thread::sleep_for(duration); }};
+}
+
+PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine,
+                             const std::uint64_t& steps, PaceClock clock)
+    : inner_(inner),
+      steps_(steps),
+      machine_(machine),
+      clock_(std::move(clock)),
+      start_(clock_.now()),
+      stepsSeen_(steps) {}
+
+void PacedPlatform::surfaceChanged() {
+    ++operations_;
+    keepPace();
+    inner_.surfaceChanged();
+}
+
+std::optional<KeyCode> PacedPlatform::takeKey() {
+    keepPace();
+    return inner_.takeKey();
+}
+
+bool PacedPlatform::waitForKey() {
+    // Time spent waiting for the user is not the machine's.
+    const bool keysMayCome = inner_.waitForKey();
+    start_ = clock_.now();
+    stepsSeen_ = steps_;
+    operations_ = 0;
+    return keysMayCome;
+}
+
+void PacedPlatform::keepPace() {
+    const std::uint64_t steps = steps_ - stepsSeen_;
+    const nanoseconds modelled =
+        machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
+        machine_.perArithmeticStep * static_cast<std::int64_t>(steps);
+    const auto elapsed = clock_.now() - start_;
+    const nanoseconds ahead = modelled - std::chrono::duration_cast<nanoseconds>(elapsed);
+    if (ahead >= smallestSleep) clock_.sleep(ahead);
+}
+
+}  // namespace zerlo

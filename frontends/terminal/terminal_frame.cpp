@@ -1,0 +1,184 @@
+#include "frontends/terminal/terminal_frame.h"
+
+#include <cstdlib>
+
+#include "machine/display/codepage437.h"
+#include "frontends/common/cell_reader.h"
+#include "frontends/common/utf8.h"
+
+namespace zerlo {
+namespace {
+
+// The colour most of a drawing cell's lit pixels have (the lower index on a tie).
+std::uint8_t inkOfCell(const Surface& surface, int row, int column) {
+    std::array<int, 16> counts{};
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint8_t* pixel = surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
+        for (int x = 0; x < cellSize; ++x) ++counts[pixel[x] & 15];
+    }
+    std::uint8_t ink = colourWhite;
+    int most = 0;
+    for (std::uint8_t colour = 1; colour < 16; ++colour) {
+        if (counts[colour] > most) {
+            most = counts[colour];
+            ink = colour;
+        }
+    }
+    return ink;
+}
+
+TerminalCell cellOfSurface(const Surface& surface, int row, int column) {
+    const CellContent content = readCell(surface, row, column);
+    switch (content.kind) {
+        case CellKind::blank:
+            return TerminalCell{};
+        case CellKind::glyph:
+            return TerminalCell{unicodeOfCp437(content.code)};
+        case CellKind::invertedGlyph:
+            return TerminalCell{unicodeOfCp437(content.code), colourWhite, colourBlack, true};
+        case CellKind::drawing:
+            break;
+    }
+    return TerminalCell{brailleOfCell(surface, row, column), inkOfCell(surface, row, column)};
+}
+
+// The PC's colour order (blue, green, red bits) in the ANSI colour order (red, green,
+// blue bits), for the 16-colour escapes.
+constexpr std::array<int, 8> ansiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
+
+// The nearest colour of the 256-colour palette's fixed part: the 6 × 6 × 6 cube
+// (16 to 231) and the grey ramp (232 to 255). Its first 16 entries are left out: each
+// terminal has its own idea of them.
+int palette256Of(Rgb colour) {
+    constexpr std::array<int, 6> cubeLevels{0, 95, 135, 175, 215, 255};
+    const auto distance = [](int r, int g, int b, Rgb c) {
+        return (r - c.red) * (r - c.red) + (g - c.green) * (g - c.green) +
+               (b - c.blue) * (b - c.blue);
+    };
+    const auto nearestLevel = [&](int value) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i) {
+            if (std::abs(cubeLevels[i] - value) < std::abs(cubeLevels[best] - value)) best = i;
+        }
+        return best;
+    };
+    const int r = nearestLevel(colour.red);
+    const int g = nearestLevel(colour.green);
+    const int b = nearestLevel(colour.blue);
+    int best = 16 + 36 * r + 6 * g + b;
+    int bestDistance = distance(cubeLevels[r], cubeLevels[g], cubeLevels[b], colour);
+    for (int grey = 0; grey < 24; ++grey) {
+        const int level = 8 + 10 * grey;
+        if (distance(level, level, level, colour) < bestDistance) {
+            bestDistance = distance(level, level, level, colour);
+            best = 232 + grey;
+        }
+    }
+    return best;
+}
+
+void appendNumber(std::string& out, int value) { out.append(std::to_string(value)); }
+
+void appendColour(std::string& out, ColourDepth depth, std::uint8_t index, bool background) {
+    const Rgb rgb = standardPalette[index & 15];
+    switch (depth) {
+        case ColourDepth::trueColour:
+            out.append(background ? ";48;2;" : ";38;2;");
+            appendNumber(out, rgb.red);
+            out.push_back(';');
+            appendNumber(out, rgb.green);
+            out.push_back(';');
+            appendNumber(out, rgb.blue);
+            break;
+        case ColourDepth::palette256:
+            out.append(background ? ";48;5;" : ";38;5;");
+            appendNumber(out, palette256Of(rgb));
+            break;
+        case ColourDepth::basic16: {
+            const int bright = index >= 8 ? 60 : 0;
+            out.push_back(';');
+            appendNumber(out, (background ? 40 : 30) + bright + ansiOfPc[index & 7]);
+            break;
+        }
+        case ColourDepth::none:
+            break;
+    }
+}
+
+bool contains(const char* text, std::string_view part) {
+    return text != nullptr && std::string_view(text).find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+void frameOfSurface(const Surface& surface, TerminalFrame& frame) {
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            frame[static_cast<std::size_t>((row - 1) * textColumns + column - 1)] =
+                cellOfSurface(surface, row, column);
+        }
+    }
+}
+
+void frameOfText(const TextScreen& screen, TerminalFrame& frame) {
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const TextCell cell = screen.cells[i];
+        // Attribute bits: foreground 0–3, background 4–6; blinking (bit 7) is not shown.
+        frame[i] = TerminalCell{unicodeOfCp437(cell.character),
+                                static_cast<std::uint8_t>(cell.attribute & 15),
+                                static_cast<std::uint8_t>((cell.attribute >> 4) & 7)};
+    }
+}
+
+ColourDepth colourDepthOf(const char* term, const char* colorTerm, const char* noColour) {
+    if (noColour != nullptr && *noColour != '\0') return ColourDepth::none;
+    if (contains(colorTerm, "truecolor") || contains(colorTerm, "24bit") ||
+        contains(term, "direct")) {
+        return ColourDepth::trueColour;
+    }
+    if (contains(term, "256color")) return ColourDepth::palette256;
+    if (term == nullptr || std::string_view(term) == "dumb") return ColourDepth::none;
+    return ColourDepth::basic16;
+}
+
+void FrameWriter::update(const TerminalFrame& frame, std::string& out) {
+    // Where the terminal's cursor stands (a cell index) and which attributes are in
+    // force; unknown at the start, since other output may have come in between.
+    constexpr std::size_t unknown = std::tuple_size_v<TerminalFrame>;
+    std::size_t cursor = unknown;
+    bool attributesKnown = false;
+    TerminalCell attributes;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const TerminalCell& cell = frame[i];
+        if (known_ && shown_[i] == cell) continue;
+        if (cursor != i) {
+            out.append("\x1b[");
+            appendNumber(out, static_cast<int>(i / textColumns) + 1);
+            out.push_back(';');
+            appendNumber(out, static_cast<int>(i % textColumns) + 1);
+            out.push_back('H');
+        }
+        if (!attributesKnown || attributes.foreground != cell.foreground ||
+            attributes.background != cell.background || attributes.reverse != cell.reverse) {
+            appendAttributes(cell, out);
+            attributes = cell;
+            attributesKnown = true;
+        }
+        appendUtf8(out, cell.character);
+        // After the last column the terminal's cursor waits at the edge: move it
+        // explicitly for the next cell.
+        cursor = (i + 1) % textColumns != 0 ? i + 1 : unknown;
+    }
+    shown_ = frame;
+    known_ = true;
+}
+
+void FrameWriter::appendAttributes(const TerminalCell& cell, std::string& out) const {
+    out.append("\x1b[0");
+    if (cell.reverse) out.append(";7");
+    appendColour(out, depth_, cell.foreground, false);
+    appendColour(out, depth_, cell.background, true);
+    out.push_back('m');
+}
+
+}  // namespace zerlo

@@ -1,0 +1,263 @@
+#include "frontends/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace zerlo {
+namespace {
+
+// Signals that end the process: the handler gives the terminal back, then lets the
+// signal do what it would have done. SIGINT and SIGQUIT come only from outside, since
+// the keyboard's signal keys are turned off.
+constexpr std::array endingSignals{SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
+                                   SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+// Leaving the picture: CAN first ends any escape sequence that a signal cut short, then
+// default attributes, the picture erased (a terminal that was resized meanwhile may
+// carry alternate-screen lines over into the main screen), the cursor shown, and the
+// main screen with its cursor position.
+constexpr std::string_view leaveAlternateScreen = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
+constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+
+// Everything the signal handlers touch. Set up before the handlers are installed and
+// only read by them, apart from the flags.
+struct SessionState {
+    termios saved{};
+    std::array<struct sigaction, endingSignals.size()> previousEnding{};
+    struct sigaction previousResize {};
+    int resizeRead = -1;
+    int resizeWrite = -1;
+    volatile std::sig_atomic_t active = 0;     // the terminal is taken over
+    volatile std::sig_atomic_t alternate = 0;  // the alternate screen is shown
+    bool gone = false;                         // writing or reading failed for good
+};
+
+SessionState state;
+
+// Async-signal-safe: plain write(2) calls, a bounded number of them, giving up at the
+// first error (a terminal that has gone away answers EIO for ever).
+bool writeAll(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    for (int interruptions = 0; left > 0;) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, left);
+        if (written > 0) {
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR && ++interruptions < 100) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only. TCSANOW never waits for output to
+// drain, which a vanished terminal would never do.
+void giveTerminalBack() {
+    if (state.active == 0) return;
+    state.active = 0;
+    if (state.alternate != 0) {
+        state.alternate = 0;
+        writeAll(leaveAlternateScreen);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
+}
+
+void onEndingSignal(int signal) {
+    const int savedErrno = errno;
+    giveTerminalBack();
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        if (endingSignals[i] == signal) sigaction(signal, &state.previousEnding[i], nullptr);
+    }
+    // Delivered when this handler returns (the signal is blocked until then), to the
+    // previous handler or the default action; a fault simply recurs.
+    raise(signal);
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    const char wake = 'r';
+    [[maybe_unused]] const ssize_t written = ::write(state.resizeWrite, &wake, 1);
+    errno = savedErrno;
+}
+
+void installHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (int signal : endingSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_handler = onEndingSignal;
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        sigaction(endingSignals[i], nullptr, &state.previousEnding[i]);
+        // A signal that was ignored when the program started (nohup) stays ignored.
+        if (state.previousEnding[i].sa_handler == SIG_IGN) continue;
+        sigaction(endingSignals[i], &action, nullptr);
+    }
+    struct sigaction resize {};
+    sigemptyset(&resize.sa_mask);
+    resize.sa_handler = onResize;
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, &state.previousResize);
+}
+
+void removeHandlers() {
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        sigaction(endingSignals[i], &state.previousEnding[i], nullptr);
+    }
+    sigaction(SIGWINCH, &state.previousResize, nullptr);
+}
+
+void closeResizePipe() {
+    if (state.resizeRead >= 0) close(state.resizeRead);
+    if (state.resizeWrite >= 0) close(state.resizeWrite);
+    state.resizeRead = state.resizeWrite = -1;
+}
+
+std::string systemError(std::string_view what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
+    if (isatty(STDIN_FILENO) != 1) {
+        error = "standard input is not a terminal";
+        return nullptr;
+    }
+    if (isatty(STDOUT_FILENO) != 1) {
+        error = "standard output is not a terminal";
+        return nullptr;
+    }
+    if (state.active != 0) {
+        error = "the terminal is already taken over";
+        return nullptr;
+    }
+    if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
+        error = systemError("cannot read the terminal's modes");
+        return nullptr;
+    }
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = systemError("cannot make a pipe");
+        return nullptr;
+    }
+    state.resizeRead = pipeEnds[0];
+    state.resizeWrite = pipeEnds[1];
+    state.gone = false;
+
+    // Raw input: bytes as typed, Enter as CR, Ctrl+C, Ctrl+Z, Ctrl+S and the rest as
+    // keys. Output processing stays as it was.
+    termios raw = state.saved;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+
+    installHandlers();
+    state.active = 1;
+    // TCSANOW keeps what was typed before the program started: it is type-ahead.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        error = systemError("cannot set the terminal's raw mode");
+        state.active = 0;
+        removeHandlers();
+        closeResizePipe();
+        return nullptr;
+    }
+    return std::unique_ptr<TerminalSession>(new TerminalSession());
+}
+
+TerminalSession::~TerminalSession() { restore(); }
+
+void TerminalSession::enterAlternateScreen() {
+    if (state.alternate != 0) return;
+    state.alternate = 1;
+    write(enterAlternate);
+}
+
+bool TerminalSession::inAlternateScreen() const { return state.alternate != 0; }
+
+void TerminalSession::restore() {
+    if (state.active == 0) return;
+    // No ending signal may cut in between the steps.
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int signal : endingSignals) sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    if (state.gone) state.alternate = 0;
+    giveTerminalBack();
+    removeHandlers();
+    closeResizePipe();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool TerminalSession::write(std::string_view bytes) {
+    if (state.gone) return false;
+    if (!writeAll(bytes)) state.gone = true;
+    return !state.gone;
+}
+
+std::optional<TerminalSession::Size> TerminalSession::size() const {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
+    return Size{size.ws_col, size.ws_row};
+}
+
+bool TerminalSession::takeResize() {
+    bool resized = false;
+    char drained[64];
+    while (state.resizeRead >= 0 && ::read(state.resizeRead, drained, sizeof drained) > 0)
+        resized = true;
+    return resized;
+}
+
+TerminalSession::Event TerminalSession::wait(std::optional<std::chrono::milliseconds> timeout) {
+    if (state.gone) return Event::closed;
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {state.resizeRead, POLLIN, 0}}};
+    const int milliseconds = timeout ? static_cast<int>(timeout->count()) : -1;
+    const int ready = poll(fds.data(), fds.size(), milliseconds);
+    if (ready < 0) return errno == EINTR ? Event::timeout : Event::closed;
+    if (ready == 0) return Event::timeout;
+    if ((fds[1].revents & POLLIN) != 0) return Event::resized;
+    if ((fds[0].revents & POLLIN) != 0) return Event::input;
+    return Event::closed;  // POLLHUP, POLLERR or POLLNVAL without input
+}
+
+bool TerminalSession::readAvailable(std::string& bytes) {
+    if (state.gone) return false;
+    // A bounded number of reads, so that a flood of input cannot starve the picture.
+    for (int reads = 0;; ++reads) {
+        if (reads == 16) return true;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return true;
+        if (ready < 0 || (input.revents & POLLIN) == 0) break;  // hung up
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EAGAIN) {
+            return true;
+        } else if (got == 0 || errno != EINTR) {
+            break;  // end of input, or the terminal is gone (EIO)
+        }
+    }
+    state.gone = true;
+    return false;
+}
+
+}  // namespace zerlo

@@ -1,0 +1,34 @@
+#include "frontends/window/sdl_library.h"
+
+#include <dlfcn.h>
+
+namespace zerlo {
+namespace {
+
+SdlLibrary library;
+bool loaded = false;
+
+}  // namespace
+
+const SdlLibrary* loadSdl(std::string& error) {
+    if (loaded) return &library;
+    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        error = std::string("cannot load SDL2: ") + dlerror();
+        return nullptr;
+    }
+#define ZERLO_SDL_LOAD(name)                                                              \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "SDL_" #name)); \
+    if (library.name == nullptr) {                                                        \
+        error = "SDL2 has no SDL_" #name;                                                 \
+        return nullptr;                                                                   \
+    }
+    ZERLO_SDL_FUNCTIONS(ZERLO_SDL_LOAD)
+#undef ZERLO_SDL_LOAD
+    loaded = true;
+    return &library;
+}
+
+const SdlLibrary& sdl() { return library; }
+
+}  // namespace zerlo

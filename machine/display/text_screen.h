@@ -1,0 +1,32 @@
+// The start-up text mode: 80 × 25 character cells with their attributes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "machine/display/surface.h"
+
+namespace zerlo {
+
+struct TextCell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 7;
+    friend constexpr bool operator==(TextCell, TextCell) = default;
+};
+
+struct TextScreen {
+    std::array<TextCell, textColumns * textRows> cells{};
+    // The hardware cursor, 1-based.
+    int cursorRow = 1;
+    int cursorColumn = 1;
+
+    TextCell& at(int row, int column) {
+        return cells[static_cast<std::size_t>((row - 1) * textColumns + (column - 1))];
+    }
+    const TextCell& at(int row, int column) const {
+        return cells[static_cast<std::size_t>((row - 1) * textColumns + (column - 1))];
+    }
+    void clear() { cells.fill(TextCell{}); }
+};
+
+}  // namespace zerlo

@@ -1,0 +1,88 @@
+// The 80-bit extended real of the x87 unit and the units that compute with it.
+//
+// Layout: sign bit and 15-bit exponent (bias 16383) in signExponent, the 64-bit
+// significand with its explicit integer bit in significand. Two units implement the
+// operations: a portable one in integer arithmetic, and the processor's own x87 unit
+// where the compiler's long double is this format. Both must give the same bits and
+// the same flags for every operand.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/x87/single.h"
+
+namespace zerlo {
+
+struct Extended {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+
+    static constexpr int bias = 16383;
+    static constexpr std::uint16_t maxExponent = 0x7FFF;
+
+    constexpr bool isNegative() const { return (signExponent & 0x8000) != 0; }
+    constexpr int biasedExponent() const { return signExponent & 0x7FFF; }
+    constexpr bool isNaN() const {
+        return biasedExponent() == maxExponent && (significand << 1) != 0;
+    }
+    constexpr bool isInfinity() const {
+        return biasedExponent() == maxExponent && (significand << 1) == 0;
+    }
+    constexpr bool isZero() const { return significand == 0 && biasedExponent() == 0; }
+
+    friend constexpr bool operator==(Extended, Extended) = default;  // bitwise identity
+};
+
+// Exception flags, one bitmask, laid out as in the x87 status word.
+using ArithFlags = std::uint8_t;
+inline constexpr ArithFlags flagInvalid = 0x01;
+inline constexpr ArithFlags flagDenormal = 0x02;
+inline constexpr ArithFlags flagDivideByZero = 0x04;
+inline constexpr ArithFlags flagOverflow = 0x08;
+inline constexpr ArithFlags flagUnderflow = 0x10;
+inline constexpr ArithFlags flagInexact = 0x20;
+
+enum class Ordering : std::uint8_t { less, equal, greater, unordered };
+
+// One implementation of the operations. Every function rounds to nearest, ties to
+// even, at 64-bit precision, and ORs the exception flags it raises into `flags`.
+// Results for faulting operands are those of the x87 with every exception masked.
+struct ExtendedUnit {
+    const char* name;
+    Extended (*add)(Extended a, Extended b, ArithFlags& flags);
+    Extended (*subtract)(Extended a, Extended b, ArithFlags& flags);
+    Extended (*multiply)(Extended a, Extended b, ArithFlags& flags);
+    Extended (*divide)(Extended a, Extended b, ArithFlags& flags);
+    // To the nearest integral value, ties to even, as FRNDINT.
+    Extended (*roundToIntegral)(Extended a, ArithFlags& flags);
+    // As FCOM: a NaN operand gives unordered and raises invalid.
+    Ordering (*compare)(Extended a, Extended b, ArithFlags& flags);
+    // As FLD m32: exact; a signalling NaN is quieted and raises invalid.
+    Extended (*fromSingle)(Single a, ArithFlags& flags);
+    // As FSTP m32: one rounding; overflow raises overflow (result infinity).
+    Single (*toSingle)(Extended a, ArithFlags& flags);
+    // As FISTP m16 / m32: ties to even; out of range or NaN raises invalid and gives
+    // the integer indefinite (the most negative value).
+    std::int16_t (*toInt16)(Extended a, ArithFlags& flags);
+    std::int32_t (*toInt32)(Extended a, ArithFlags& flags);
+};
+
+// Always available.
+const ExtendedUnit& portableUnit();
+// The processor's x87 unit, or nullptr when this build has none.
+const ExtendedUnit* nativeUnit();
+
+// Sets the x87 control word to 64-bit precision, rounding to nearest, every exception
+// masked; nothing where the build has no native unit.
+void setNativeControlWord();
+
+// Exact operations, the same for every unit.
+constexpr Extended negate(Extended a) {
+    return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent ^ 0x8000)};
+}
+constexpr Extended absolute(Extended a) {
+    return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent & 0x7FFF)};
+}
+Extended extendedFromInt64(std::int64_t value);
+
+}  // namespace zerlo

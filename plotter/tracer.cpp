@@ -1,0 +1,89 @@
+// The plot frame and the curve: the two axes once, then on every pass a scan of the
+// 200 × 200 grid that lights the points where the form is close to zero.
+#include "plotter/plotter.h"
+#include "plotter/positions.h"
+#include "console/arithmetic.h"
+#include "console/console.h"
+
+namespace zerlo {
+namespace {
+
+constexpr Single gridStep = Single::fromFloat(0.1f);
+constexpr Single tolerance = Single::fromFloat(0.35f);
+
+// The end test of a FOR loop: with a positive step the loop goes on while the variable
+// has not passed the limit.
+bool loopEnded(Single variable, Single limit, Single step, std::uint16_t signTest,
+               std::uint16_t endTest) {
+    Console& con = console();
+    const bool ascending = isGreater(widen(step), widen(std::int16_t{0}));
+    con.run.pollPendingError(signTest);
+    const bool ended = ascending ? isGreater(widen(variable), widen(limit))
+                                 : isLess(widen(variable), widen(limit));
+    con.run.pollPendingError(endTest);
+    return ended;
+}
+
+}  // namespace
+
+void drawAxes() {
+    Console& con = console();
+    con.drawing.drawLine(storeSingle(widenInt(100)), storeSingle(widenInt(100)), widenInt(500),
+                         widenInt(100), position::drawXAxis);
+    con.run.pollPendingError(position::afterXAxis);
+    con.drawing.drawLine(storeSingle(widenInt(300)), storeSingle(widenInt(0)), widenInt(300),
+                         widenInt(200), position::drawYAxis);
+    con.run.pollPendingError(position::afterYAxis);
+}
+
+void traceCurve(const Coefficients& c) {
+    Console& con = console();
+    Single& x = plotter.x;
+    Single& y = plotter.y;
+    const Extended two = widenInt(2);
+
+    x = storeSingle(-widenInt(10));
+    plotter.xLimit = storeSingle(widenInt(10));
+    plotter.xStep = storeSingle(widen(gridStep));
+    con.run.pollPendingError(position::startXLoop);
+    while (
+        !loopEnded(x, plotter.xLimit, plotter.xStep, position::testXStepSign, position::testXEnd)) {
+        y = storeSingle(-widenInt(10));
+        plotter.yLimit = storeSingle(widenInt(10));
+        plotter.yStep = storeSingle(widen(gridStep));
+        con.run.pollPendingError(position::startYLoop);
+        while (!loopEnded(y, plotter.yLimit, plotter.yStep, position::testYStepSign,
+                          position::testYEnd)) {
+            // F = X²·a11 + a12·2·X·Y + Y²·a22 + a13·2·X + a23·2·Y + a33, left to right.
+            Extended f = power(widen(x), two, position::powerOfX) * c.a11;
+            f = f + c.a12 * 2 * x * y;
+            f = f + power(widen(y), two, position::powerOfY) * c.a22;
+            f = f + c.a13 * 2 * x;
+            f = f + c.a23 * 2 * y;
+            f = f + c.a33;
+            plotter.f = storeSingle(f);
+            con.run.pollPendingError(position::afterF);
+
+            const bool onCurve = isLess(absolute(widen(plotter.f)), widen(tolerance));
+            con.run.pollPendingError(position::testF);
+            if (onCurve) {
+                con.drawing.plotPoint(widen(x) * 20 + 300, 100 - widen(y) * 10,
+                                      position::plotCurvePoint);
+                con.run.pollPendingError(position::afterPoint);
+            }
+
+            con.screen.locate(2, 1, position::locateProgress);
+            con.printNumber(x, position::printX);
+            con.screen.printString(" ");
+            con.printNumber(y, position::printY);
+            con.screen.printString("    ");
+
+            y = storeSingle(widen(plotter.yStep) + widen(y));
+            con.run.pollPendingError(position::stepY);
+        }
+        x = storeSingle(widen(plotter.xStep) + widen(x));
+        con.run.pollPendingError(position::stepX);
+    }
+}
+
+}  // namespace zerlo
