@@ -24,7 +24,7 @@ FONT_DIR = Path("/usr/share/consolefonts")
 # FullGreek has the PC's double-line box pieces, which Uni2 folds into single lines; Uni2 adds
 # the letters FullGreek lacks (å Å ì ò).
 FONT_FILES = ["FullGreek-VGA8.psf.gz", "Uni2-VGA8.psf.gz"]
-OUTPUT = Path(__file__).resolve().parent.parent / "console" / "font_cp437.cpp"
+OUTPUT = Path(__file__).resolve().parent.parent / "machine" / "display" / "font_cp437.cpp"
 
 # Codes 1 to 31 show these symbols; 128 to 254 are Python's cp437 codec.
 CONTROL_SYMBOLS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
