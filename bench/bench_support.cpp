@@ -1,11 +1,12 @@
 #include "bench_support.h"
+#include "plotter/program.h"
 
 #include <stdexcept>
 
 #include "console/arithmetic.h"
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
 #include "frontends/common/keystroke_script.h"
+#include "frontends/headless/headless_front_end.h"
 
 namespace zerlo::bench {
 
@@ -40,8 +41,8 @@ std::vector<KeyCode> ellipsePassKeys(int passes) {
 
 int runHeadless(const std::vector<KeyCode>& keys, const std::vector<std::string>& environment) {
     std::string output;  // keeps any message off the benchmark's own output
-    HeadlessPlatform platform(keys, environment, &output);
-    return runProgram(platform);
+    HeadlessFrontEnd platform(keys, environment, &output);
+    return runProgram(platform.platform());
 }
 
 const std::array<Single, gridSize>& gridValues() {

@@ -4,9 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
 #include "frontends/common/keystroke_script.h"
+#include "frontends/headless/headless_front_end.h"
 #include "frontends/terminal/terminal_frame.h"
+#include "plotter/program.h"
 
 namespace zerlo::bench {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // The picture after the ellipse example: axes, curve and text.
 Surface ellipsePicture() {
     std::string error;
-    HeadlessPlatform platform(*parseKeystrokeScript(" 0.2,0,4,0,0,-1\n", error), {});
-    runProgram(platform);
+    HeadlessFrontEnd platform(*parseKeystrokeScript(" 0.2,0,4,0,0,-1\n", error), {});
+    runProgram(platform.platform());
     return *platform.lastPicture();
 }
 

@@ -1,8 +1,6 @@
 // One pass of the ellipse example in the window, which shows the picture as it is drawn,
 // against the same pass headless. Needs a display (DISPLAY=:N, an Xvfb server will do);
 // without one the window benchmark reports an error and the rest runs on.
-#if defined(ZERLO_HAVE_WINDOW)
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +12,8 @@
 
 #include "bench_support.h"
 #include "console/console.h"
-#include "frontends/window/window_platform.h"
+#include "frontends/window/window_front_end.h"
+#include "plotter/program.h"
 
 namespace zerlo::bench {
 namespace {
@@ -24,10 +23,10 @@ using Clock = std::chrono::steady_clock;
 // The seconds that the program runs for, from the first key to the window's closing;
 // nothing when no window can be opened.
 std::optional<double> secondsInWindow(const std::vector<KeyCode>& keys, std::string& error) {
-    std::unique_ptr<Platform> window = openWindowPlatform(FrontEndOptions{keys}, error);
+    std::unique_ptr<FrontEnd> window = openWindowFrontEnd(FrontEndOptions{keys}, error);
     if (!window) return std::nullopt;
     const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(runProgram(*window));
+    benchmark::DoNotOptimize(runProgram(window->platform()));
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -82,5 +81,3 @@ BENCHMARK(headlessPass)
 
 }  // namespace
 }  // namespace zerlo::bench
-
-#endif

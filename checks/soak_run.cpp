@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
+#include "frontends/headless/headless_front_end.h"
 #include "machine/keyboard/pc_keys.h"
+#include "plotter/program.h"
 
 namespace zerlo {
 namespace {
@@ -36,10 +37,10 @@ long residentKiB() {
 
 // Types the coefficient line and the answer of each pass as the run asks for keys, and
 // samples the memory every `sampleEvery` passes.
-class SoakPlatform : public HeadlessPlatform {
+class SoakPlatform : public HeadlessFrontEnd {
 public:
     SoakPlatform(int passes, int sampleEvery)
-        : HeadlessPlatform({}, {}, &output_), passes_(passes), sampleEvery_(sampleEvery) {}
+        : HeadlessFrontEnd({}, {}, &output_), passes_(passes), sampleEvery_(sampleEvery) {}
 
     std::optional<KeyCode> takeKey() override {
         if (pending_.empty()) refill();
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     SoakPlatform platform(passes, sampleEvery);
     const long before = residentKiB();
     const auto start = std::chrono::steady_clock::now();
-    const int exitCode = runProgram(platform);
+    const int exitCode = runProgram(platform.platform());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long after = residentKiB();

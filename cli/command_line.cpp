@@ -1,42 +1,24 @@
 #include "cli/command_line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "cli/front_ends.h"
 #include "cli/options.h"
 #include "console/arithmetic.h"
-#include "console/console.h"
 #include "frontends/common/cell_reader.h"
-#include "frontends/headless/headless_platform.h"
 #include "frontends/common/pace.h"
 #include "frontends/common/png_file.h"
-#if defined(ZERLO_HAVE_WINDOW)
-#include "frontends/window/window_platform.h"
-#endif
-#if defined(ZERLO_HAVE_TERMINAL)
-#include "frontends/terminal/terminal_platform.h"
-#endif
+#include "plotter/program.h"
 
 namespace zerlo {
 namespace {
 
 constexpr int statusCommandLineError = 2;
 constexpr int statusOutputError = 1;
-
-[[maybe_unused]] bool displayAvailable() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
-[[maybe_unused]] bool onTerminal() {
-    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-}
 
 // The picture and the text rows, written when the run has ended.
 bool writeOutputs(const Options& options, const Surface* picture) {
@@ -67,27 +49,40 @@ bool writeOutputs(const Options& options, const Surface* picture) {
     return ok;
 }
 
-int runOn(Platform& platform, const Options& options) {
-    if (!options.pace) return runProgram(platform);
-    PacedPlatform paced(platform, *findPacedMachine(*options.pace), arithmeticSteps);
-    return runProgram(paced);
-}
-
-// Runs the program on the platform, then writes the picture and the text rows.
-int runAndWrite(Platform& platform, const Options& options) {
-    const int exitCode = runOn(platform, options);
-    return writeOutputs(options, platform.lastPicture()) ? exitCode : statusOutputError;
-}
-
-// The same on a front-end that had to be opened; nullptr when it could not be, for the
-// reason in `error`.
-[[maybe_unused]] int runOpened(const std::unique_ptr<Platform>& platform, const std::string& error,
-                               const char* failure, const Options& options) {
-    if (!platform) {
-        std::cerr << "zerlo: " << failure << ": " << error << "\n";
-        return statusCommandLineError;
+// Runs the program in the front-end, then writes the picture and the text rows.
+int runAndWrite(FrontEnd& frontEnd, const Options& options) {
+    int exitCode = 0;
+    if (options.pace) {
+        Pacing paced(frontEnd.platform(), *findPacedMachine(*options.pace), arithmeticSteps);
+        exitCode = runProgram(paced.platform());
+    } else {
+        exitCode = runProgram(frontEnd.platform());
     }
-    return runAndWrite(*platform, options);
+    return writeOutputs(options, frontEnd.lastPicture()) ? exitCode : statusOutputError;
+}
+
+// The front-end the options name, or the first of the automatic choice that is available
+// here and opens; nullptr, with the reason on standard error, when there is none.
+std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
+    std::string error;
+    if (options.frontEnd != nullptr) {
+        std::unique_ptr<FrontEnd> frontEnd =
+            options.frontEnd->open(options.frontEndOptions(), error);
+        if (!frontEnd)
+            std::cerr << "zerlo: cannot open the " << options.frontEnd->name
+                      << " front-end: " << error << "\n";
+        return frontEnd;
+    }
+    for (const FrontEndEntry* entry : frontEnds()) {
+        if (entry->availableHere == nullptr || !entry->availableHere()) continue;
+        if (std::unique_ptr<FrontEnd> frontEnd = entry->open(options.frontEndOptions(), error))
+            return frontEnd;
+        std::cerr << "zerlo: cannot open the " << entry->name << " front-end: " << error << "\n";
+        return nullptr;
+    }
+    std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type or "
+                 "--keys\n";
+    return nullptr;
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ int runCommandLine(int argc, char** argv) {
         return statusCommandLineError;
     }
     if (options->help) {
-        std::cout << usageText;
+        std::cout << usageText();
         return 0;
     }
     if (options->version) {
@@ -109,47 +104,9 @@ int runCommandLine(int argc, char** argv) {
         return 0;
     }
 
-    FrontEnd frontEnd = options->frontEnd;
-    if (frontEnd == FrontEnd::automatic) {
-#if defined(ZERLO_HAVE_WINDOW)
-        if (displayAvailable()) frontEnd = FrontEnd::window;
-#endif
-#if defined(ZERLO_HAVE_TERMINAL)
-        if (frontEnd == FrontEnd::automatic && onTerminal()) frontEnd = FrontEnd::terminal;
-#endif
-        if (frontEnd == FrontEnd::automatic) {
-            std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type "
-                         "or --keys\n";
-            return statusCommandLineError;
-        }
-    }
-
-    switch (frontEnd) {
-        case FrontEnd::headless: {
-            HeadlessPlatform headless(options->keys, processEnvironment());
-            return runAndWrite(headless, *options);
-        }
-        case FrontEnd::window:
-#if defined(ZERLO_HAVE_WINDOW)
-            return runOpened(openWindowPlatform(options->frontEndOptions(), error), error,
-                             "cannot open a window", *options);
-#else
-            std::cerr
-                << "zerlo: this build has no window front-end; use --terminal or --headless\n";
-            return statusCommandLineError;
-#endif
-        case FrontEnd::terminal:
-#if defined(ZERLO_HAVE_TERMINAL)
-            return runOpened(openTerminalPlatform(options->frontEndOptions(), error), error,
-                             "cannot use the terminal", *options);
-#else
-            std::cerr << "zerlo: this build has no terminal front-end; use --headless\n";
-            return statusCommandLineError;
-#endif
-        case FrontEnd::automatic:
-            break;
-    }
-    return statusCommandLineError;
+    const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(*options);
+    if (!frontEnd) return statusCommandLineError;
+    return runAndWrite(*frontEnd, *options);
 }
 
 }  // namespace zerlo

@@ -5,20 +5,22 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli/front_ends.h"
 #include "frontends/common/keystroke_script.h"
 #include "frontends/common/pace.h"
 
 namespace zerlo {
 
-const char* const usageText =
+namespace {
+
+constexpr std::string_view usageHead =
     "Usage: zerlo [OPTION]...\n"
     "Draws conic sections: type the six coefficients of\n"
     "a11*x^2+2a12*xy+a22*y^2+2a13*x+2a23*y+a33 = 0.\n"
     "\n"
-    "Front-end (default: a window when a display is available, else the terminal):\n"
-    "  --window            a window (SDL2)\n"
-    "  --terminal          the text terminal\n"
-    "  --headless          no display at all; keys come from --type or --keys\n"
+    "Front-end (default: a window when a display is available, else the terminal):\n";
+
+constexpr std::string_view usageTail =
     "\n"
     "Keys:\n"
     "  --type KEYS         type KEYS at the start (a keystroke script)\n"
@@ -40,7 +42,21 @@ const char* const usageText =
     "Insert, Delete, PgUp, PgDn, F1 to F12), {Ctrl+H} and {Alt+X} chords, {138} a\n"
     "character code by its number, and {{ a literal \"{\".\n";
 
-namespace {
+const FrontEndEntry* frontEndOfOption(std::string_view option) {
+    if (!option.starts_with("--")) return nullptr;
+    return findFrontEnd(option.substr(2));
+}
+
+// "--window, --terminal and --headless"
+std::string frontEndOptionList() {
+    std::string list;
+    const auto entries = frontEnds();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) list += i + 1 == entries.size() ? " and " : ", ";
+        list += "--" + std::string(entries[i]->name);
+    }
+    return list;
+}
 
 bool readAll(const std::string& path, std::string& text) {
     if (path == "-") {
@@ -57,9 +73,18 @@ bool readAll(const std::string& path, std::string& text) {
 
 }  // namespace
 
+std::string usageText() {
+    std::string text(usageHead);
+    for (const FrontEndEntry* entry : frontEnds()) {
+        std::string option = "  --" + std::string(entry->name);
+        option.resize(22, ' ');
+        text += option + std::string(entry->help) + "\n";
+    }
+    return text + std::string(usageTail);
+}
+
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
-    bool frontEndGiven = false;
     std::string script;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -70,25 +95,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             }
             return arguments[++i];
         };
-        auto chooseFrontEnd = [&](FrontEnd frontEnd) {
-            if (frontEndGiven && options.frontEnd != frontEnd) {
-                error = "choose one of --window, --terminal and --headless";
-                return false;
-            }
-            frontEndGiven = true;
-            options.frontEnd = frontEnd;
-            return true;
-        };
         if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--version") {
             options.version = true;
-        } else if (option == "--headless") {
-            if (!chooseFrontEnd(FrontEnd::headless)) return std::nullopt;
-        } else if (option == "--window") {
-            if (!chooseFrontEnd(FrontEnd::window)) return std::nullopt;
-        } else if (option == "--terminal") {
-            if (!chooseFrontEnd(FrontEnd::terminal)) return std::nullopt;
+        } else if (const FrontEndEntry* frontEnd = frontEndOfOption(option)) {
+            if (options.frontEnd != nullptr && options.frontEnd != frontEnd) {
+                error = "choose one of " + frontEndOptionList();
+                return std::nullopt;
+            }
+            options.frontEnd = frontEnd;
         } else if (option == "--type") {
             const auto keys = value();
             if (!keys) return std::nullopt;

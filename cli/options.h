@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/front_end_options.h"
-#include "machine/platform.h"
+#include "frontends/common/front_end.h"
 
 namespace zerlo {
 
-enum class FrontEnd { automatic, headless, window, terminal };
-
 struct Options {
-    FrontEnd frontEnd = FrontEnd::automatic;
-    std::vector<KeyCode> keys;  // typed at the start
+    const FrontEndEntry* frontEnd = nullptr;  // nullptr: the automatic choice
+    std::vector<KeyCode> keys;                // typed at the start
     std::optional<std::string> screenshotPath;
     std::optional<std::string> textPath;  // "-" for standard output
     Aspect aspect = Aspect::display;
@@ -29,6 +26,7 @@ struct Options {
 // malformed keystroke script.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
 
-extern const char* const usageText;
+// The text of --help.
+std::string usageText();
 
 }  // namespace zerlo

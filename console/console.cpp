@@ -4,12 +4,12 @@
 
 namespace zerlo {
 
-Console::Console(Platform& platformOfRun)
+Console::Console(const Platform& platformOfRun)
     : platform(platformOfRun),
-      run(platformOfRun),
+      run(platformOfRun.host),
       strings(run),
-      screen(platformOfRun, run),
-      keyboard(platformOfRun, run, strings),
+      screen(platformOfRun.display, platformOfRun.host, run),
+      keyboard(platformOfRun.keyboard, run, strings),
       input(screen, keyboard, strings),
       drawing(screen, run) {
     run.attach(screen);

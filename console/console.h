@@ -9,16 +9,16 @@
 #include "console/line_input.h"
 #include "console/run_control.h"
 #include "console/screen.h"
-#include "machine/x87/single.h"
 #include "console/string_store.h"
+#include "machine/x87/single.h"
 
 namespace zerlo {
 
-class Platform;
+struct Platform;
 
 class Console {
 public:
-    explicit Console(Platform& platform);
+    explicit Console(const Platform& platform);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -26,7 +26,7 @@ public:
     // written, for an infinity or a NaN.
     void printNumber(Single value, std::uint16_t position);
 
-    Platform& platform;
+    Platform platform;
     RunControl run;
     StringStore strings;
     Screen screen;
@@ -37,9 +37,5 @@ public:
 
 // The console of the running program.
 Console& console();
-
-// Runs the program on the platform: the process start-up, then the plotter, until it
-// stops. Gives the exit code.
-int runProgram(Platform& platform);
 
 }  // namespace zerlo

@@ -6,11 +6,11 @@
 namespace zerlo {
 
 ConsoleString Keyboard::pollKey(std::uint16_t position) {
-    std::optional<KeyCode> key = platform_.takeKey();
+    std::optional<KeyCode> key = port_.takeKey();
     if (!key) {
         // The caller polls in a loop to wait for a key, so the back end may sleep until
         // one can have come; a run whose keys are used up ends here.
-        if (!platform_.waitForKey()) run_.endProgram();
+        if (!port_.waitForKey()) run_.endProgram();
         return ConsoleString();
     }
     const char bytes[2] = {static_cast<char>(key->character), static_cast<char>(key->scan)};
@@ -19,8 +19,8 @@ ConsoleString Keyboard::pollKey(std::uint16_t position) {
 
 KeyCode Keyboard::waitKey() {
     for (;;) {
-        if (std::optional<KeyCode> key = platform_.takeKey()) return *key;
-        if (!platform_.waitForKey()) run_.endProgram();
+        if (std::optional<KeyCode> key = port_.takeKey()) return *key;
+        if (!port_.waitForKey()) run_.endProgram();
     }
 }
 

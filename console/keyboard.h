@@ -12,8 +12,8 @@ class RunControl;
 
 class Keyboard {
 public:
-    Keyboard(Platform& platform, RunControl& run, StringStore& strings)
-        : platform_(platform), run_(run), strings_(strings) {}
+    Keyboard(KeyboardPort& port, RunControl& run, StringStore& strings)
+        : port_(port), run_(run), strings_(strings) {}
 
     // "" when no key is waiting; one byte, the character code, for a key with a
     // character; two bytes, 0 and the scan code, for a key without one.
@@ -23,7 +23,7 @@ public:
     KeyCode waitKey();
 
 private:
-    Platform& platform_;
+    KeyboardPort& port_;
     RunControl& run_;
     StringStore& strings_;
 };

@@ -96,14 +96,14 @@ std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position) {
     return message;
 }
 
-RunControl::RunControl(Platform& platform) : platform_(platform) {}
+RunControl::RunControl(Host& host) : host_(host) {}
 
 int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
     state_ = RunState{};
     clearPlotterVariables_ = clearPlotterVariables;
-    const std::vector<std::string> environment = platform_.environment();
+    const std::vector<std::string> environment = host_.environment();
     settings_ = readEnvironmentSettings(environment);
-    const int osMajor = platform_.osMajorVersion();
+    const int osMajor = host_.osMajorVersion();
     state_.osMajor = static_cast<std::uint8_t>(osMajor < 0 ? 0 : (osMajor > 255 ? 255 : osMajor));
     state_.processorClass = ProcessorClass::i80286OrLater;
 
@@ -146,13 +146,13 @@ void RunControl::removeHooks() {
 
 bool RunControl::passStartUpChecks() {
     if (state_.osMajor < lowestOsMajor) {
-        platform_.writeStandardOutput("Requires DOS 2/3.XX");
-    } else if (!platform_.canClaimMemory(memoryNeeded)) {
-        platform_.writeStandardOutput("Program too big");
+        host_.writeStandardOutput("Requires DOS 2/3.XX");
+    } else if (!host_.canClaimMemory(memoryNeeded)) {
+        host_.writeStandardOutput("Program too big");
     } else {
         return true;
     }
-    platform_.finish("");
+    host_.finish("");
     return false;
 }
 
@@ -189,7 +189,7 @@ void RunControl::endProgram() {
 void RunControl::restoreDisplay() { screen_->restoreStartMode(); }
 
 void RunControl::stop(const std::string& message) {
-    platform_.finish(message);
+    host_.finish(message);
     throw ProgramStopped{};
 }
 

@@ -11,7 +11,7 @@
 
 namespace zerlo {
 
-class Platform;
+class Host;
 class Screen;
 
 // Thrown by the stop to leave the plotter, whose steps after it are never reached.
@@ -50,7 +50,7 @@ std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position);
 
 class RunControl {
 public:
-    explicit RunControl(Platform& platform);
+    explicit RunControl(Host& host);
     void attach(Screen& screen) { screen_ = &screen; }
 
     // The process: start-up and its checks, then `plotter`, which never returns. Gives
@@ -80,7 +80,7 @@ private:
     void restoreDisplay();
     [[noreturn]] void stop(const std::string& message);
 
-    Platform& platform_;
+    Host& host_;
     Screen* screen_ = nullptr;
     RunState state_;
     EnvironmentSettings settings_;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "machine/display/font.h"
 #include "console/run_control.h"
+#include "machine/display/font.h"
 #include "machine/platform.h"
 
 namespace zerlo {
@@ -63,7 +63,8 @@ void drawRun(Surface& surface, Bytes text, int row, int column, std::uint64_t in
 
 }  // namespace
 
-Screen::Screen(Platform& platform, RunControl& run) : platform_(platform), run_(run) {}
+Screen::Screen(Display& display, Host& host, RunControl& run)
+    : display_(display), host_(host), run_(run) {}
 
 void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
     startMode_ = startMode;
@@ -77,7 +78,7 @@ void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
     text_.cursorRow = 1;
     text_.cursorColumn = 1;
     surface_.pixels.fill(0);
-    platform_.showText(text_);
+    display_.showText(text_);
 }
 
 void Screen::setMode(std::int16_t mode, std::uint16_t position) {
@@ -88,7 +89,7 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         row_ = 1;
         column_ = 1;
         wrapPending_ = false;
-        platform_.showGraphics(surface_);
+        display_.showGraphics(surface_);
     }
     textColour_ = 15;
     drawColour_ = 15;
@@ -171,7 +172,7 @@ void Screen::restoreStartMode() {
     text_.clear();
     text_.cursorRow = 1;
     text_.cursorColumn = 1;
-    platform_.showText(text_);
+    display_.showText(text_);
 }
 
 void Screen::invertCursorCell() {
@@ -196,7 +197,10 @@ void Screen::moveCursorBack() {
     syncHardwareCursor();
 }
 
-void Screen::surfaceChanged() { platform_.surfaceChanged(); }
+void Screen::surfaceChanged() {
+    display_.surfaceChanged();
+    if (host_.stopRequested()) run_.endProgram();
+}
 
 void Screen::drawCharacter(std::uint8_t code) {
     if (!inGraphicsMode()) {
@@ -248,7 +252,7 @@ void Screen::syncHardwareCursor() {
     if (inGraphicsMode()) return;
     text_.cursorRow = row_;
     text_.cursorColumn = column_;
-    platform_.textChanged();
+    display_.textChanged();
 }
 
 }  // namespace zerlo

@@ -11,7 +11,8 @@
 
 namespace zerlo {
 
-class Platform;
+class Display;
+class Host;
 class RunControl;
 
 // Console strings are byte strings of code page 437; a std::string_view carries them.
@@ -27,7 +28,7 @@ struct ClipRect {
 
 class Screen {
 public:
-    Screen(Platform& platform, RunControl& run);
+    Screen(Display& display, Host& host, RunControl& run);
 
     // Called by run control at the start: the display's mode and whether it can show
     // mode 8. Puts the text cursor at row 1, column 1 of the start-up screen.
@@ -71,7 +72,8 @@ private:
     void scroll();
     void syncHardwareCursor();
 
-    Platform& platform_;
+    Display& display_;
+    Host& host_;
     RunControl& run_;
     Surface surface_;
     TextScreen text_;

@@ -22,11 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "plotter/plotter.h"
 #include "console/console.h"
+#include "frontends/headless/headless_front_end.h"
 #include "fuzz/fuzz_check.h"
-#include "frontends/headless/headless_platform.h"
 #include "machine/keyboard/pc_keys.h"
+#include "plotter/plotter.h"
+#include "plotter/program.h"
 
 namespace zerlo {
 namespace {
@@ -110,21 +111,21 @@ void checkCursor(int row, int column, const char* when) {
                    std::to_string(column) + " " + when);
 }
 
-class FuzzPlatform : public HeadlessPlatform {
+class FuzzPlatform : public HeadlessFrontEnd {
 public:
     FuzzPlatform(std::vector<KeyCode> keys, std::vector<std::string> environment, int passes)
-        : HeadlessPlatform(std::move(keys), std::move(environment), &output_), passes_(passes) {}
+        : HeadlessFrontEnd(std::move(keys), std::move(environment), &output_), passes_(passes) {}
 
     std::optional<KeyCode> takeKey() override {
         const Screen& screen = console().screen;
         checkCursor(screen.cursorRow(), screen.cursorColumn(), "when a key was asked for");
         if (usedUp()) return std::nullopt;
-        std::optional<KeyCode> key = HeadlessPlatform::takeKey();
+        std::optional<KeyCode> key = HeadlessFrontEnd::takeKey();
         if (key && key->character == 13) ++enters_;
         return key;
     }
     bool waitForKey() override {
-        saidNoMoreKeys_ = usedUp() || !HeadlessPlatform::waitForKey();
+        saidNoMoreKeys_ = usedUp() || !HeadlessFrontEnd::waitForKey();
         return !saidNoMoreKeys_;
     }
     void finish(std::string_view message) override {
@@ -134,7 +135,7 @@ public:
         message_ = message;
         // The answer's string lives in the console's string store, which ends with the run.
         answer_ = std::string(plotter.answer.view());
-        HeadlessPlatform::finish(message);
+        HeadlessFrontEnd::finish(message);
     }
 
     int finishes() const { return finishes_; }
@@ -177,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool plainColourAdapter = environment.size() == 1 && environment[0] == "CGASNOWCHK=N";
     const int passes = (data[0] >> 3) % (maxPasses + 1);
     FuzzPlatform platform(keysOf(data + 1, size - 1), environment, passes);
-    const int exitCode = runProgram(platform);
+    const int exitCode = runProgram(platform.platform());
 
     FUZZ_CHECK(exitCode == 0, "exit code " + std::to_string(exitCode));
     FUZZ_CHECK(platform.finishes() == 1,

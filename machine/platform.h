@@ -1,8 +1,9 @@
-// What the program needs of the machine: the display, the keyboard and the operating
-// system. One back end per front-end (headless, window, terminal) implements it.
+// What the program needs of the machine, split by concern: the display, the keyboard's
+// type-ahead buffer and the host operating system. A front-end plays all three; pacing
+// wraps the display and the keyboard of another.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,37 +11,40 @@
 
 #include "machine/display/surface.h"
 #include "machine/display/text_screen.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 
-// A key as the PC keyboard delivers it: the character code (0 for a key without a
-// character) and the scan code.
-struct KeyCode {
-    std::uint8_t character = 0;
-    std::uint8_t scan = 0;
-    friend constexpr bool operator==(KeyCode, KeyCode) = default;
-};
-
-class Platform {
+class Display {
 public:
-    virtual ~Platform() = default;
+    virtual ~Display() = default;
 
     // The display switched into the 640 × 200 graphics mode; `surface` stays valid and
     // is what the display shows from now on.
     virtual void showGraphics(const Surface& surface) = 0;
     // Pixels of the graphics surface changed. Called after every console operation that
-    // draws, so it must be cheap; a back end presents at most at its refresh rate.
+    // draws, so it must be cheap; a front-end presents at most at its refresh rate.
     virtual void surfaceChanged() = 0;
     // The display went back to the start-up text mode; `screen` stays valid.
     virtual void showText(const TextScreen& screen) = 0;
     // The text screen changed.
-    virtual void textChanged() {}
+    virtual void textChanged() = 0;
+};
+
+class KeyboardPort {
+public:
+    virtual ~KeyboardPort() = default;
 
     // The next key of the type-ahead buffer, without waiting.
     virtual std::optional<KeyCode> takeKey() = 0;
     // Sleeps until a key may be waiting. False when no key can ever come (a keystroke
-    // script that is used up): the run then ends.
+    // script that is used up, a closed window): the run then ends.
     virtual bool waitForKey() = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
 
     // Environment entries as "NAME=value" strings, in their order.
     virtual std::vector<std::string> environment() = 0;
@@ -52,13 +56,26 @@ public:
     virtual void writeStandardOutput(std::string_view text) = 0;
 
     // The program has stopped: the display is back in its start-up mode and `message` is
-    // the run-time error message (empty after a normal end). The back end gives the
+    // the run-time error message (empty after a normal end). The front-end gives the
     // display back and shows the message where its user will see it.
     virtual void finish(std::string_view message) = 0;
 
-    // The last graphics picture of a finished run (the one shown before the display went
-    // back to text mode), for a screenshot or a text dump; nullptr if there was none.
-    virtual const Surface* lastPicture() const { return nullptr; }
+    // The user asked to stop (a closed window): the run ends at the next console
+    // operation, as at every other stop. A plain flag, read after every drawing.
+    bool stopRequested() const { return stopRequested_; }
+
+protected:
+    void requestStop() { stopRequested_ = true; }
+
+private:
+    bool stopRequested_ = false;
+};
+
+// The machine one run of the program plays on.
+struct Platform {
+    Display& display;
+    KeyboardPort& keyboard;
+    Host& host;
 };
 
 }  // namespace zerlo

@@ -1,5 +1,7 @@
-#include "plotter/plotter.h"
+#include "plotter/program.h"
+
 #include "console/console.h"
+#include "plotter/plotter.h"
 
 namespace zerlo {
 namespace {
@@ -8,7 +10,7 @@ Console* activeConsole = nullptr;
 
 Console& console() { return *activeConsole; }
 
-int runProgram(Platform& platform) {
+int runProgram(const Platform& platform) {
     Console con(platform);
     Console* const previous = activeConsole;
     activeConsole = &con;

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
+#include "frontends/headless/headless_front_end.h"
+#include "plotter/program.h"
 #include "support/test_console.h"
 
 namespace {
@@ -56,9 +57,9 @@ std::string ellipsePasses(int passes) {
 // The operator new calls of a whole run of `passes` passes of the ellipse.
 std::size_t allocationsOfRun(int passes, const std::vector<std::string>& environment) {
     std::string output;
-    HeadlessPlatform platform(testing::keysOf(ellipsePasses(passes)), environment, &output);
+    HeadlessFrontEnd platform(testing::keysOf(ellipsePasses(passes)), environment, &output);
     const std::size_t before = allocations.load();
-    const int exitCode = runProgram(platform);
+    const int exitCode = runProgram(platform.platform());
     const std::size_t made = allocations.load() - before;
     // Every key was taken and the run ended normally: all the passes were made.
     EXPECT_EQ(exitCode, 0);

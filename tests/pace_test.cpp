@@ -4,8 +4,9 @@
 
 #include "console/arithmetic.h"
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
 #include "frontends/common/pace.h"
+#include "frontends/headless/headless_front_end.h"
+#include "plotter/program.h"
 #include "support/test_console.h"
 
 namespace zerlo {
@@ -19,9 +20,9 @@ using std::chrono::nanoseconds;
 double pacedPassSeconds(const char* machine) {
     std::chrono::steady_clock::time_point now{};
     PaceClock clock{[&] { return now; }, [&](nanoseconds slept) { now += slept; }};
-    HeadlessPlatform headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
-    PacedPlatform paced(headless, *findPacedMachine(machine), arithmeticSteps, clock);
-    runProgram(paced);
+    HeadlessFrontEnd headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
+    Pacing paced(headless.platform(), *findPacedMachine(machine), arithmeticSteps, clock);
+    runProgram(paced.platform());
     return duration<double>(now.time_since_epoch()).count();
 }
 

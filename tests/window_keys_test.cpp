@@ -1,5 +1,3 @@
-#if defined(ZERLO_HAVE_WINDOW)
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -198,5 +196,3 @@ TEST(WindowKeys, WindowCommandsAreKeptFromTheProgram) {
 
 }  // namespace
 }  // namespace zerlo
-
-#endif

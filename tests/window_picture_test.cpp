@@ -1,10 +1,8 @@
-#if defined(ZERLO_HAVE_WINDOW)
-
 #include <gtest/gtest.h>
 
-#include "machine/display/font.h"
 #include "frontends/window/picture_layout.h"
 #include "frontends/window/text_picture.h"
+#include "machine/display/font.h"
 
 namespace zerlo {
 namespace {
@@ -72,5 +70,3 @@ TEST(WindowPicture, TextScreenCellsInTheirAttributesAndTheCursor) {
 
 }  // namespace
 }  // namespace zerlo
-
-#endif

@@ -1,7 +1,5 @@
 // The window back end on SDL's offscreen driver: no display needed, events pushed into
 // SDL's queue as the display would deliver them.
-#if defined(ZERLO_HAVE_WINDOW)
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,24 +10,26 @@
 #include <string>
 
 #include "console/console.h"
+#include "frontends/common/cell_reader.h"
 #include "frontends/common/png_file.h"
 #include "frontends/window/sdl_library.h"
-#include "frontends/window/window_platform.h"
+#include "frontends/window/window_front_end.h"
+#include "plotter/program.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
 
 namespace zerlo {
 namespace {
 
-class WindowPlatformTest : public ::testing::Test {
+class WindowFrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
 
-    static std::unique_ptr<Platform> open(std::vector<KeyCode> typeAhead = {}) {
+    static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {}) {
         std::string error;
-        std::unique_ptr<Platform> platform =
-            openWindowPlatform(FrontEndOptions{std::move(typeAhead)}, error);
+        std::unique_ptr<FrontEnd> platform =
+            openWindowFrontEnd(FrontEndOptions{std::move(typeAhead)}, error);
         EXPECT_NE(platform, nullptr) << error;
         return platform;
     }
@@ -55,7 +55,7 @@ void pushClose() {
     sdl().PushEvent(&event);
 }
 
-TEST_F(WindowPlatformTest, TypeAheadKeysComeFirstThenTypedOnesInTheirOrder) {
+TEST_F(WindowFrontEndTest, TypeAheadKeysComeFirstThenTypedOnesInTheirOrder) {
     const auto platform = open({KeyCode{'x', 45}});
     ASSERT_NE(platform, nullptr);
     pushKey(SDL_SCANCODE_A, 'a', "a");
@@ -71,7 +71,7 @@ TEST_F(WindowPlatformTest, TypeAheadKeysComeFirstThenTypedOnesInTheirOrder) {
     EXPECT_EQ(platform->takeKey(), std::nullopt);
 }
 
-TEST_F(WindowPlatformTest, ClosingTheWindowEndsTheWaitForAKey) {
+TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheWaitForAKey) {
     const auto platform = open();
     ASSERT_NE(platform, nullptr);
     pushKey(SDL_SCANCODE_A, 'a', "a");
@@ -80,21 +80,20 @@ TEST_F(WindowPlatformTest, ClosingTheWindowEndsTheWaitForAKey) {
     EXPECT_EQ(platform->takeKey(), std::nullopt) << "no key is taken after the close";
 }
 
-TEST_F(WindowPlatformTest, ClosingTheWindowWhileTheProgramDrawsEndsTheProcessWithCodeZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const auto platform = open();
-            Surface surface;
-            platform->showGraphics(surface);
-            pushClose();
-            for (int i = 0; i < 100000; ++i) platform->surfaceChanged();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST_F(WindowFrontEndTest, ClosingTheWindowWhileTheProgramDrawsStopsTheRunAndKeepsThePicture) {
+    // The keys reach the trace; the close comes while it draws, long before its end.
+    const auto platform = open(testing::keysOf(" 0.2,0,4,0,0,-1\n"));
+    ASSERT_NE(platform, nullptr);
+    pushClose();
+    EXPECT_EQ(runProgram(platform->platform()), 0);
+    EXPECT_TRUE(platform->finished());
+    ASSERT_NE(platform->lastPicture(), nullptr) << "kept for --screenshot and --text";
+    const std::string text = screenText(*platform->lastPicture());
+    EXPECT_NE(text.find("ellisse"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ancora"), std::string::npos) << "the trace did not run to its end";
 }
 
-TEST_F(WindowPlatformTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
+TEST_F(WindowFrontEndTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
     const auto platform = open();
     ASSERT_NE(platform, nullptr);
     TextScreen screen;
@@ -106,7 +105,7 @@ TEST_F(WindowPlatformTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error 6 at pgm-ctr: 462\n");
 }
 
-TEST_F(WindowPlatformTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
+TEST_F(WindowFrontEndTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / "zerlo-window-shots";
     std::filesystem::remove_all(folder);
@@ -143,11 +142,11 @@ TEST_F(WindowPlatformTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
     EXPECT_FALSE(std::filesystem::exists(folder / "zerlo-0003.png"));
 }
 
-TEST_F(WindowPlatformTest, AWholeRunDrawsWhatTheHeadlessRunDraws) {
+TEST_F(WindowFrontEndTest, AWholeRunDrawsWhatTheHeadlessRunDraws) {
     const char* script = " 0.2,0,4,0,0,-1\nn\n";
     const auto platform = open(testing::keysOf(script));
     ASSERT_NE(platform, nullptr);
-    EXPECT_EQ(runProgram(*platform), 0);
+    EXPECT_EQ(runProgram(platform->platform()), 0);
     const testing::RunResult headless = testing::runScript(script);
     ASSERT_NE(platform->lastPicture(), nullptr);
     ASSERT_NE(headless.picture, nullptr);
@@ -156,5 +155,3 @@ TEST_F(WindowPlatformTest, AWholeRunDrawsWhatTheHeadlessRunDraws) {
 
 }  // namespace
 }  // namespace zerlo
-
-#endif

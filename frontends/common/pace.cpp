@@ -46,36 +46,36 @@ PaceClock systemPaceClock() {
                      [](nanoseconds duration) { std::this_thread::sleep_for(duration); }};
 }
 
-PacedPlatform::PacedPlatform(Platform& inner, const PacedMachine& machine,
-                             const std::uint64_t& steps, PaceClock clock)
+Pacing::Pacing(const Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
+               PaceClock clock)
     : inner_(inner),
-      steps_(steps),
       machine_(machine),
+      steps_(steps),
       clock_(std::move(clock)),
       start_(clock_.now()),
       stepsSeen_(steps) {}
 
-void PacedPlatform::surfaceChanged() {
+void Pacing::surfaceChanged() {
     ++operations_;
     keepPace();
-    inner_.surfaceChanged();
+    inner_.display.surfaceChanged();
 }
 
-std::optional<KeyCode> PacedPlatform::takeKey() {
+std::optional<KeyCode> Pacing::takeKey() {
     keepPace();
-    return inner_.takeKey();
+    return inner_.keyboard.takeKey();
 }
 
-bool PacedPlatform::waitForKey() {
+bool Pacing::waitForKey() {
     // Time spent waiting for the user is not the machine's.
-    const bool keysMayCome = inner_.waitForKey();
+    const bool keysMayCome = inner_.keyboard.waitForKey();
     start_ = clock_.now();
     stepsSeen_ = steps_;
     operations_ = 0;
     return keysMayCome;
 }
 
-void PacedPlatform::keepPace() {
+void Pacing::keepPace() {
     const std::uint64_t steps = steps_ - stepsSeen_;
     const nanoseconds modelled =
         machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +

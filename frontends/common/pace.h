@@ -30,32 +30,30 @@ struct PaceClock {
 PaceClock systemPaceClock();
 std::string pacedMachineNames();
 
-// Forwards every call to the platform it wraps, after sleeping for as long as the period
-// machine would still have been busy.
-class PacedPlatform : public Platform {
+// Wraps the display and the keyboard of a platform: before each drawing and each key it
+// sleeps for as long as the period machine would still have been busy. The host is the
+// wrapped platform's own.
+class Pacing final : public Display, public KeyboardPort {
 public:
     // `steps` counts the arithmetic steps the program has taken so far.
-    PacedPlatform(Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
-                  PaceClock clock = systemPaceClock());
+    Pacing(const Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
+           PaceClock clock = systemPaceClock());
 
-    void showGraphics(const Surface& surface) override { inner_.showGraphics(surface); }
+    Platform platform() { return Platform{*this, *this, inner_.host}; }
+
+    void showGraphics(const Surface& surface) override { inner_.display.showGraphics(surface); }
     void surfaceChanged() override;
-    void showText(const TextScreen& screen) override { inner_.showText(screen); }
-    void textChanged() override { inner_.textChanged(); }
+    void showText(const TextScreen& screen) override { inner_.display.showText(screen); }
+    void textChanged() override { inner_.display.textChanged(); }
     std::optional<KeyCode> takeKey() override;
     bool waitForKey() override;
-    std::vector<std::string> environment() override { return inner_.environment(); }
-    int osMajorVersion() override { return inner_.osMajorVersion(); }
-    bool canClaimMemory(std::size_t bytes) override { return inner_.canClaimMemory(bytes); }
-    void writeStandardOutput(std::string_view text) override { inner_.writeStandardOutput(text); }
-    void finish(std::string_view message) override { inner_.finish(message); }
 
 private:
     void keepPace();
 
-    Platform& inner_;
-    const std::uint64_t& steps_;
+    Platform inner_;
     const PacedMachine& machine_;
+    const std::uint64_t& steps_;
     PaceClock clock_;
     std::chrono::steady_clock::time_point start_;
     std::uint64_t operations_ = 0;

@@ -1,4 +1,5 @@
 #include "support/headless_run.h"
+#include "plotter/program.h"
 
 #include "console/console.h"
 #include "support/test_console.h"
@@ -6,11 +7,11 @@
 namespace zerlo::testing {
 namespace {
 
-class Machine : public HeadlessPlatform {
+class Machine : public HeadlessFrontEnd {
 public:
     Machine(std::vector<KeyCode> keys, std::vector<std::string> environment, std::string* output,
             int osMajor, bool enoughMemory)
-        : HeadlessPlatform(std::move(keys), std::move(environment), output),
+        : HeadlessFrontEnd(std::move(keys), std::move(environment), output),
           osMajor_(osMajor),
           enoughMemory_(enoughMemory) {}
     int osMajorVersion() override { return osMajor_; }
@@ -21,9 +22,9 @@ private:
     bool enoughMemory_;
 };
 
-RunResult runOn(HeadlessPlatform& platform, std::string& output) {
+RunResult runOn(HeadlessFrontEnd& platform, std::string& output) {
     RunResult result;
-    result.exitCode = runProgram(platform);
+    result.exitCode = runProgram(platform.platform());
     result.output = output;
     if (platform.lastPicture() != nullptr)
         result.picture = std::make_unique<Surface>(*platform.lastPicture());
@@ -35,7 +36,7 @@ RunResult runOn(HeadlessPlatform& platform, std::string& output) {
 
 RunResult runScript(std::string_view script, std::vector<std::string> environment) {
     std::string output;
-    HeadlessPlatform platform(keysOf(script), std::move(environment), &output);
+    HeadlessFrontEnd platform(keysOf(script), std::move(environment), &output);
     return runOn(platform, output);
 }
 

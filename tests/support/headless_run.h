@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless/headless_front_end.h"
 #include "machine/display/surface.h"
 #include "machine/display/text_screen.h"
-#include "frontends/headless/headless_platform.h"
 
 namespace zerlo::testing {
 

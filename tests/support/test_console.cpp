@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
-#include "machine/display/font.h"
 #include "frontends/common/keystroke_script.h"
+#include "machine/display/font.h"
 
 namespace zerlo::testing {
 
 TestConsole::TestConsole(std::vector<KeyCode> keys)
-    : platform_(std::move(keys), {}, &output), console_(std::make_unique<Console>(platform_)) {
+    : platform_(std::move(keys), {}, &output),
+      console_(std::make_unique<Console>(platform_.platform())) {
     console_->run.installHooks();
     applySettings(standardSettings);
     console_->screen.startUp(startTextMode, true);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontends/headless/headless_platform.h"
+#include "frontends/headless/headless_front_end.h"
 
 namespace zerlo::testing {
 
@@ -28,7 +28,7 @@ public:
     std::string message;
 
 private:
-    HeadlessPlatform platform_;
+    HeadlessFrontEnd platform_;
     std::unique_ptr<Console> console_;
 };
 

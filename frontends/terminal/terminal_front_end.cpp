@@ -1,10 +1,10 @@
-#include "frontends/terminal/terminal_platform.h"
+#include "frontends/terminal/terminal_front_end.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
-#include "frontends/headless/headless_platform.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_frame.h"
 #include "frontends/terminal/terminal_session.h"
@@ -17,23 +17,19 @@ using Clock = std::chrono::steady_clock;
 // The most pictures a second; the console reports changes far more often.
 constexpr auto frameInterval = std::chrono::microseconds(1'000'000 / 60);
 
-// The headless back end keeps the last picture and answers the operating-system
-// queries; this one adds the terminal's screen and keyboard.
-class TerminalPlatform final : public HeadlessPlatform {
+// The terminal's screen and keyboard over the shared bookkeeping.
+class TerminalFrontEnd final : public FrontEnd {
 public:
-    TerminalPlatform(const FrontEndOptions& options, std::unique_ptr<TerminalSession> session)
-        : HeadlessPlatform({}, processEnvironment()),
+    TerminalFrontEnd(const FrontEndOptions& options, std::unique_ptr<TerminalSession> session)
+        : FrontEnd(options.typeAhead),
           session_(std::move(session)),
           writer_(colourDepthOf(std::getenv("TERM"), std::getenv("COLORTERM"),
-                                std::getenv("NO_COLOR"))),
-          keys_(options.typeAhead.begin(), options.typeAhead.end()) {}
+                                std::getenv("NO_COLOR"))) {}
 
-    ~TerminalPlatform() override { session_->restore(); }
+    ~TerminalFrontEnd() override { session_->restore(); }
 
     void showGraphics(const Surface& surface) override {
-        HeadlessPlatform::showGraphics(surface);
-        surface_ = &surface;
-        text_ = nullptr;
+        FrontEnd::showGraphics(surface);
         session_->enterAlternateScreen();
         redraw_ = true;
         present();
@@ -45,9 +41,7 @@ public:
     }
 
     void showText(const TextScreen& screen) override {
-        HeadlessPlatform::showText(screen);
-        text_ = &screen;
-        surface_ = nullptr;
+        FrontEnd::showText(screen);
         changed_ = true;
         present();
     }
@@ -58,16 +52,13 @@ public:
     }
 
     std::optional<KeyCode> takeKey() override {
-        if (keys_.empty()) readKeys(Clock::now());
-        if (keys_.empty()) return std::nullopt;
-        const KeyCode key = keys_.front();
-        keys_.pop_front();
-        return key;
+        if (typeAhead_.empty()) readKeys(Clock::now());
+        return FrontEnd::takeKey();
     }
 
     bool waitForKey() override {
         for (;;) {
-            if (!keys_.empty()) return true;
+            if (!typeAhead_.empty()) return true;
             if (closed_) return false;
             // What was drawn since the last picture is shown before the wait.
             present();
@@ -94,7 +85,7 @@ public:
     void finish(std::string_view message) override {
         // The message goes where the user's terminal goes on, below the command.
         session_->restore();
-        HeadlessPlatform::finish(message);
+        FrontEnd::finish(message);
     }
 
 private:
@@ -115,7 +106,7 @@ private:
         decoder_.feed(bytes, now, decoded);
         // Once the terminal has closed nothing can complete a held sequence.
         decoder_.expire(closed_ ? now + KeyDecoder::escapeTimeout : now, decoded);
-        keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+        typeAhead_.insert(typeAhead_.end(), decoded.begin(), decoded.end());
     }
 
     void present() {
@@ -135,16 +126,17 @@ private:
     }
 
     void appendFrame(std::string& out) {
-        if (surface_ != nullptr) {
-            frameOfSurface(*surface_, frame_);
-        } else if (text_ != nullptr) {
-            frameOfText(*text_, frame_);
+        const TextScreen* text = shownText();
+        if (const Surface* surface = shownSurface()) {
+            frameOfSurface(*surface, frame_);
+        } else if (text != nullptr) {
+            frameOfText(*text, frame_);
         }
         writer_.update(frame_, out);
-        if (text_ != nullptr) {
+        if (text != nullptr) {
             // The text mode shows its hardware cursor.
-            out.append("\x1b[" + std::to_string(text_->cursorRow) + ";" +
-                       std::to_string(text_->cursorColumn) + "H\x1b[?25h");
+            out.append("\x1b[" + std::to_string(text->cursorRow) + ";" +
+                       std::to_string(text->cursorColumn) + "H\x1b[?25h");
         }
     }
 
@@ -163,9 +155,6 @@ private:
     FrameWriter writer_;
     TerminalFrame frame_{};
     KeyDecoder decoder_;
-    std::deque<KeyCode> keys_;
-    const Surface* surface_ = nullptr;
-    const TextScreen* text_ = nullptr;
     Clock::time_point nextFrame_{};
     bool changed_ = false;   // the picture changed since it was last written
     bool redraw_ = false;    // the terminal must be cleared and written whole
@@ -175,10 +164,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> openTerminalPlatform(const FrontEndOptions& options, std::string& error) {
+std::unique_ptr<FrontEnd> openTerminalFrontEnd(const FrontEndOptions& options, std::string& error) {
     std::unique_ptr<TerminalSession> session = TerminalSession::open(error);
     if (!session) return nullptr;
-    return std::make_unique<TerminalPlatform>(options, std::move(session));
+    return std::make_unique<TerminalFrontEnd>(options, std::move(session));
 }
+
+bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+const FrontEndEntry terminalEntry{"terminal", "the text terminal", onTerminal,
+                                  openTerminalFrontEnd};
 
 }  // namespace zerlo

@@ -1,4 +1,4 @@
-#include "frontends/headless/headless_platform.h"
+#include "frontends/common/front_end.h"
 
 #include <sys/utsname.h>
 
@@ -10,37 +10,43 @@ extern char** environ;
 
 namespace zerlo {
 
-HeadlessPlatform::HeadlessPlatform(std::vector<KeyCode> keys, std::vector<std::string> environment,
-                                   std::string* output)
-    : keys_(keys.begin(), keys.end()), environment_(std::move(environment)), output_(output) {}
+FrontEnd::FrontEnd(const std::vector<KeyCode>& typeAhead, std::vector<std::string> environment,
+                   std::string* output)
+    : typeAhead_(typeAhead.begin(), typeAhead.end()),
+      environment_(std::move(environment)),
+      output_(output) {}
 
-void HeadlessPlatform::showGraphics(const Surface& surface) { surface_ = &surface; }
+void FrontEnd::showGraphics(const Surface& surface) {
+    surface_ = &surface;
+    text_ = nullptr;
+}
 
-void HeadlessPlatform::showText(const TextScreen& screen) {
+void FrontEnd::showText(const TextScreen& screen) {
     keepPicture();
+    surface_ = nullptr;
     text_ = &screen;
 }
 
-std::optional<KeyCode> HeadlessPlatform::takeKey() {
-    if (keys_.empty()) return std::nullopt;
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
+std::optional<KeyCode> FrontEnd::takeKey() {
+    if (typeAhead_.empty()) return std::nullopt;
+    const KeyCode key = typeAhead_.front();
+    typeAhead_.pop_front();
     return key;
 }
 
-int HeadlessPlatform::osMajorVersion() {
+int FrontEnd::osMajorVersion() {
     utsname name{};
     if (uname(&name) != 0) return 0;
     return std::atoi(name.release);
 }
 
-bool HeadlessPlatform::canClaimMemory(std::size_t bytes) {
+bool FrontEnd::canClaimMemory(std::size_t bytes) {
     void* block = ::operator new(bytes, std::nothrow);
     ::operator delete(block);
     return block != nullptr;
 }
 
-void HeadlessPlatform::writeStandardOutput(std::string_view text) {
+void FrontEnd::writeStandardOutput(std::string_view text) {
     if (output_ != nullptr) {
         output_->append(text);
     } else {
@@ -49,18 +55,17 @@ void HeadlessPlatform::writeStandardOutput(std::string_view text) {
     }
 }
 
-void HeadlessPlatform::finish(std::string_view message) {
+void FrontEnd::finish(std::string_view message) {
     keepPicture();
     if (text_ != nullptr) lastText_ = *text_;
     finished_ = true;
-    // The start-up text screen is the terminal that started the program.
     if (!message.empty()) {
         writeStandardOutput(message);
         writeStandardOutput("\n");
     }
 }
 
-void HeadlessPlatform::keepPicture() {
+void FrontEnd::keepPicture() {
     if (surface_ == nullptr) return;
     if (!lastPicture_) lastPicture_ = std::make_unique<Surface>();
     *lastPicture_ = *surface_;

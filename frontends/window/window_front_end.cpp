@@ -1,13 +1,11 @@
-#include "frontends/window/window_platform.h"
+#include "frontends/window/window_front_end.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <utility>
 
-#include "frontends/headless/headless_platform.h"
 #include "frontends/common/png_file.h"
 #include "frontends/window/text_picture.h"
 #include "frontends/window/window_keys.h"
@@ -28,22 +26,18 @@ constexpr unsigned changesPerClockCheck = 64;
 // frame is slow to draw (a software rasteriser), frames come less often.
 constexpr int presentTimeShare = 32;
 
-// The environment, the operating system and the picture kept at the end are the headless
-// back end's; the window adds the display and the keyboard.
-class WindowPlatform : public HeadlessPlatform {
+// The window's display and keyboard over the shared bookkeeping.
+class WindowFrontEnd final : public FrontEnd {
 public:
-    WindowPlatform(const FrontEndOptions& options, std::unique_ptr<WindowView> view)
-        : HeadlessPlatform({}, processEnvironment()),
+    WindowFrontEnd(const FrontEndOptions& options, std::unique_ptr<WindowView> view)
+        : FrontEnd(options.typeAhead),
           view_(std::move(view)),
-          keys_(options.typeAhead.begin(), options.typeAhead.end()),
           refreshInterval_(std::chrono::microseconds(1'000'000 / view_->refreshRate())) {
         view_->setTitle(windowTitle);
     }
 
     void showGraphics(const Surface& surface) override {
-        HeadlessPlatform::showGraphics(surface);
-        graphics_ = &surface;
-        text_ = nullptr;
+        FrontEnd::showGraphics(surface);
         changed_ = true;
     }
 
@@ -53,26 +47,22 @@ public:
         changesSinceClockCheck_ = 0;
         if (Clock::now() < nextRefresh_) return;
         handleEvents();
-        // The program is busy and offers no way to stop it from here: the close ends the
-        // process at once, as the stop would.
-        if (closeRequested_) closeAndExit();
+        // The run stops at once, as at every other stop.
+        if (closeRequested_) requestStop();
         presentIfChanged();
     }
 
     void showText(const TextScreen& screen) override {
-        HeadlessPlatform::showText(screen);
-        text_ = &screen;
+        FrontEnd::showText(screen);
         changed_ = true;
     }
 
     void textChanged() override { changed_ = true; }
 
     std::optional<KeyCode> takeKey() override {
-        if (keys_.empty() && !closeRequested_) handleEvents();
-        if (keys_.empty() || closeRequested_) return std::nullopt;
-        const KeyCode key = keys_.front();
-        keys_.pop_front();
-        return key;
+        if (typeAhead_.empty() && !closeRequested_) handleEvents();
+        if (closeRequested_) return std::nullopt;
+        return FrontEnd::takeKey();
     }
 
     // Sleeps on the event queue; a close request makes the program end as when its keys
@@ -80,7 +70,7 @@ public:
     bool waitForKey() override {
         for (;;) {
             if (closeRequested_) return false;
-            if (!keys_.empty()) return true;
+            if (!typeAhead_.empty()) return true;
             presentIfChanged();
             waitForEvents();
         }
@@ -89,10 +79,10 @@ public:
     // After a run-time error the message stays on the text screen until a key is pressed
     // or the window is closed; then, as after a normal end, the window closes.
     void finish(std::string_view message) override {
-        HeadlessPlatform::finish(message);
+        FrontEnd::finish(message);
         changed_ = true;
-        const std::size_t keysBefore = keys_.size();
-        while (!message.empty() && !closeRequested_ && keys_.size() == keysBefore) {
+        const std::size_t keysBefore = typeAhead_.size();
+        while (!message.empty() && !closeRequested_ && typeAhead_.size() == keysBefore) {
             presentIfChanged();
             waitForEvents();
         }
@@ -101,11 +91,12 @@ public:
 
 private:
     const Surface& shownPicture() {
-        if (text_ != nullptr) {
-            drawTextScreen(*text_, textPicture_);
+        if (const TextScreen* text = shownText()) {
+            drawTextScreen(*text, textPicture_);
             return textPicture_;
         }
-        return graphics_ != nullptr ? *graphics_ : textPicture_;
+        const Surface* graphics = shownSurface();
+        return graphics != nullptr ? *graphics : textPicture_;
     }
 
     void presentIfChanged() {
@@ -191,17 +182,8 @@ private:
         }
     }
 
-    [[noreturn]] void closeAndExit() {
-        view_.reset();
-        std::fflush(stdout);
-        std::exit(0);
-    }
-
     std::unique_ptr<WindowView> view_;
-    std::deque<KeyCode> keys_;
-    KeyTranslator keyboard_{keys_};
-    const Surface* graphics_ = nullptr;
-    const TextScreen* text_ = nullptr;
+    KeyTranslator keyboard_{typeAhead_};
     Surface textPicture_;
     bool changed_ = true;
     bool closeRequested_ = false;
@@ -213,10 +195,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> openWindowPlatform(const FrontEndOptions& options, std::string& error) {
+std::unique_ptr<FrontEnd> openWindowFrontEnd(const FrontEndOptions& options, std::string& error) {
     std::unique_ptr<WindowView> view = WindowView::open(options.aspect, error);
     if (!view) return nullptr;
-    return std::make_unique<WindowPlatform>(options, std::move(view));
+    return std::make_unique<WindowFrontEnd>(options, std::move(view));
 }
+
+bool displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+const FrontEndEntry windowEntry{"window", "a window (SDL2)", displayAvailable, openWindowFrontEnd};
 
 }  // namespace zerlo

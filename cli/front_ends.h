@@ -1,0 +1,16 @@
+// The front-ends of this build, in the order the automatic choice tries them.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "frontends/common/front_end.h"
+
+namespace zerlo {
+
+std::span<const FrontEndEntry* const> frontEnds();
+
+// The entry named `name`; nullptr if this build has none.
+const FrontEndEntry* findFrontEnd(std::string_view name);
+
+}  // namespace zerlo

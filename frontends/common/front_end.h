@@ -1,0 +1,87 @@
+// What every front-end is: the display, the keyboard and the host of a run, with the
+// bookkeeping they share (the type-ahead buffer, the screen shown, the last picture),
+// and the row that registers it with the command line.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/common/front_end_options.h"
+#include "machine/platform.h"
+
+namespace zerlo {
+
+// The process's environment as "NAME=value" entries.
+std::vector<std::string> processEnvironment();
+
+class FrontEnd : public Display, public KeyboardPort, public Host {
+public:
+    // `output`, when given, receives what the program writes to standard output instead
+    // of the process's own standard output.
+    explicit FrontEnd(const std::vector<KeyCode>& typeAhead,
+                      std::vector<std::string> environment = processEnvironment(),
+                      std::string* output = nullptr);
+
+    Platform platform() { return Platform{*this, *this, *this}; }
+
+    void showGraphics(const Surface& surface) override;
+    void surfaceChanged() override {}
+    void showText(const TextScreen& screen) override;
+    void textChanged() override {}
+
+    std::optional<KeyCode> takeKey() override;
+    bool waitForKey() override { return !typeAhead_.empty(); }
+
+    std::vector<std::string> environment() override { return environment_; }
+    int osMajorVersion() override;
+    bool canClaimMemory(std::size_t bytes) override;
+    void writeStandardOutput(std::string_view text) override;
+    // Keeps the picture and the text screen as they stand, then writes the message to
+    // standard output (the start-up text screen is the terminal that started the program).
+    void finish(std::string_view message) override;
+
+    // The last graphics picture, kept when the display went back to text mode or the run
+    // ended; nullptr if the program never showed one.
+    const Surface* lastPicture() const { return lastPicture_.get(); }
+    // The text screen when the run ended in text mode.
+    const TextScreen& lastTextScreen() const { return lastText_; }
+    bool finished() const { return finished_; }
+    std::size_t keysLeft() const { return typeAhead_.size(); }
+
+protected:
+    // What the display shows now: the graphics surface, or the text screen (one of them
+    // is nullptr; both before the program shows anything).
+    const Surface* shownSurface() const { return surface_; }
+    const TextScreen* shownText() const { return text_; }
+
+    // Keys typed, in typing order.
+    std::deque<KeyCode> typeAhead_;
+
+private:
+    void keepPicture();
+
+    std::vector<std::string> environment_;
+    std::string* output_;
+    const Surface* surface_ = nullptr;
+    const TextScreen* text_ = nullptr;
+    std::unique_ptr<Surface> lastPicture_;
+    TextScreen lastText_;
+    bool finished_ = false;
+};
+
+// A front-end as the command line knows it: its option (--name), its line in the usage
+// text, whether the automatic choice may take it here, and how to open it.
+struct FrontEndEntry {
+    std::string_view name;
+    std::string_view help;
+    // For the automatic choice, in the order of the table; nullptr: only on request.
+    bool (*availableHere)();
+    // nullptr, with `error` saying why, when it cannot be had.
+    std::unique_ptr<FrontEnd> (*open)(const FrontEndOptions& options, std::string& error);
+};
+
+}  // namespace zerlo
