@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/front_ends.h"
 #include "cli/options.h"
@@ -12,6 +13,8 @@
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/pace.h"
 #include "frontends/common/png_file.h"
+#include "frontends/common/recording.h"
+#include "frontends/common/seen_picture.h"
 #include "plotter/program.h"
 
 namespace zerlo {
@@ -20,13 +23,24 @@ namespace {
 constexpr int statusCommandLineError = 2;
 constexpr int statusOutputError = 1;
 
+// The pace of a headless recording when none is given: the trace grows in the GIF as
+// it did on a fast 386.
+constexpr const char* defaultRecordingPace = "386";
+
+std::string writeScreenshot(const std::string& path, const Surface& surface, const Options& options) {
+    if (options.picture == PictureShape::raw) return writeIndexedPng(path, surface);
+    RgbPicture seen;
+    drawSeenPicture(surface, seenPictureSize(options.aspect), seen);
+    return writeRgbPng(path, seen.size.width, seen.size.height, seen.pixels);
+}
+
 // The picture and the text rows, written when the run has ended.
 bool writeOutputs(const Options& options, const Surface* picture) {
     static const Surface blank{};
     const Surface& surface = picture != nullptr ? *picture : blank;
     bool ok = true;
     if (options.screenshotPath) {
-        const std::string error = writeIndexedPng(*options.screenshotPath, surface);
+        const std::string error = writeScreenshot(*options.screenshotPath, surface, options);
         if (!error.empty()) {
             std::cerr << "zerlo: cannot write the screenshot " << *options.screenshotPath << ": "
                       << error << "\n";
@@ -49,16 +63,50 @@ bool writeOutputs(const Options& options, const Surface* picture) {
     return ok;
 }
 
-// Runs the program in the front-end, then writes the picture and the text rows.
+// Runs the program in the front-end, recorded and paced as the options say, then writes
+// the picture and the text rows.
 int runAndWrite(FrontEnd& frontEnd, const Options& options) {
-    int exitCode = 0;
-    if (options.pace) {
-        Pacing paced(frontEnd.platform(), *findPacedMachine(*options.pace), arithmeticSteps);
-        exitCode = runProgram(paced.platform());
-    } else {
-        exitCode = runProgram(frontEnd.platform());
+    // A recording with no display to watch goes on the period machine's clock, at once.
+    const bool modelledTime = options.recordPath && !frontEnd.runsInRealTime();
+    std::chrono::steady_clock::time_point modelledNow{};
+    const PaceClock clock = modelledTime ? modelledPaceClock(modelledNow) : systemPaceClock();
+    const std::chrono::steady_clock::time_point start = clock.now();
+
+    // Each wrapper takes the place of the display and the keyboard it wraps.
+    std::optional<Platform> platform(frontEnd.platform());
+    std::unique_ptr<GifRecording> recording;
+    std::optional<RecordingDisplay> recorder;
+    if (options.recordPath) {
+        std::string error;
+        recording = GifRecording::open(*options.recordPath, options.picture, options.aspect, error);
+        if (!recording) {
+            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": " << error
+                      << "\n";
+            return statusOutputError;
+        }
+        recorder.emplace(*platform, *recording, [&] { return clock.now() - start; });
+        platform.emplace(recorder->platform());
     }
-    return writeOutputs(options, frontEnd.lastPicture()) ? exitCode : statusOutputError;
+    std::optional<std::string> pace = options.pace;
+    if (modelledTime && !pace) pace = defaultRecordingPace;
+    std::optional<Pacing> pacing;
+    if (pace) {
+        pacing.emplace(*platform, *findPacedMachine(*pace), arithmeticSteps, clock);
+        platform.emplace(pacing->platform());
+    }
+
+    const int exitCode = runProgram(*platform);
+    bool written = true;
+    if (recording) {
+        const std::string error = recording->close(clock.now() - start);
+        if (!error.empty()) {
+            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": " << error
+                      << "\n";
+            written = false;
+        }
+    }
+    written = writeOutputs(options, frontEnd.lastPicture()) && written;
+    return written ? exitCode : statusOutputError;
 }
 
 // The front-end the options name, or the first of the automatic choice that is available

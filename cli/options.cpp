@@ -29,6 +29,10 @@ constexpr std::string_view usageTail =
     "Output when the run ends:\n"
     "  --screenshot FILE   the 640 x 200 picture as an indexed PNG\n"
     "  --text FILE         the 25 text rows as UTF-8 text (- for standard output)\n"
+    "  --record FILE       the run as an animated GIF (headless: at the --pace machine's\n"
+    "                      speed, 386 when none is given, written without waiting)\n"
+    "  --picture SHAPE     raw: the 640 x 200 pixels (the default); seen: the picture as\n"
+    "                      the display shows it, 1280 x 960 (1280 x 400 with square pixels)\n"
     "\n"
     "Display:\n"
     "  --aspect square     square pixels instead of the 4:3 shape of the original display\n"
@@ -122,6 +126,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             if (!(options.screenshotPath = value())) return std::nullopt;
         } else if (option == "--text") {
             if (!(options.textPath = value())) return std::nullopt;
+        } else if (option == "--record") {
+            if (!(options.recordPath = value())) return std::nullopt;
+        } else if (option == "--picture") {
+            const auto shape = value();
+            if (!shape) return std::nullopt;
+            if (*shape == "raw") {
+                options.picture = PictureShape::raw;
+            } else if (*shape == "seen") {
+                options.picture = PictureShape::seen;
+            } else {
+                error = "--picture takes raw or seen, not " + *shape;
+                return std::nullopt;
+            }
         } else if (option == "--aspect") {
             const auto aspect = value();
             if (!aspect) return std::nullopt;

@@ -16,6 +16,8 @@ struct Options {
     std::optional<std::string> textPath;  // "-" for standard output
     Aspect aspect = Aspect::display;
     std::optional<std::string> pace;
+    std::optional<std::string> recordPath;
+    PictureShape picture = PictureShape::raw;
 
     FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect}; }
     bool help = false;

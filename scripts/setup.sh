@@ -3,7 +3,7 @@
 # otherwise names the missing ones. Usage: scripts/setup.sh [build|test]
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libbenchmark-dev)
+build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")

@@ -19,7 +19,7 @@ using std::chrono::nanoseconds;
 // moves only when the pacing sleeps.
 double pacedPassSeconds(const char* machine) {
     std::chrono::steady_clock::time_point now{};
-    PaceClock clock{[&] { return now; }, [&](nanoseconds slept) { now += slept; }};
+    const PaceClock clock = modelledPaceClock(now);
     HeadlessFrontEnd headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
     Pacing paced(headless.platform(), *findPacedMachine(machine), arithmeticSteps, clock);
     runProgram(paced.platform());

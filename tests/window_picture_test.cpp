@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frontends/window/picture_layout.h"
-#include "frontends/window/text_picture.h"
+#include "frontends/common/picture_layout.h"
+#include "frontends/common/text_picture.h"
 #include "machine/display/font.h"
 
 namespace zerlo {

@@ -50,6 +50,9 @@ public:
     // The text screen when the run ended in text mode.
     const TextScreen& lastTextScreen() const { return lastText_; }
     bool finished() const { return finished_; }
+    // Whether the run goes at the user's pace, with a display to watch; false for a run
+    // with no display, whose only clock is that of the period machine it is paced to.
+    virtual bool runsInRealTime() const { return true; }
     std::size_t keysLeft() const { return typeAhead_.size(); }
 
 protected:

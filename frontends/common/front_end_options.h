@@ -12,6 +12,9 @@ enum class Aspect {
     square,   // square pixels
 };
 
+// The shape of saved pictures: the surface pixel for pixel, or as the display shows it.
+enum class PictureShape { raw, seen };
+
 struct FrontEndOptions {
     std::vector<KeyCode> typeAhead;  // keys waiting in the type-ahead buffer at the start
     Aspect aspect = Aspect::display;

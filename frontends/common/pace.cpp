@@ -46,6 +46,10 @@ PaceClock systemPaceClock() {
                      [](nanoseconds duration) { std::this_thread::sleep_for(duration); }};
 }
 
+PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now) {
+    return PaceClock{[&now] { return now; }, [&now](nanoseconds duration) { now += duration; }};
+}
+
 Pacing::Pacing(const Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
                PaceClock clock)
     : inner_(inner),

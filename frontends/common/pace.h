@@ -28,6 +28,9 @@ struct PaceClock {
     std::function<void(std::chrono::nanoseconds)> sleep;
 };
 PaceClock systemPaceClock();
+// A clock that moves only when the pacing sleeps, kept in `now`: the paced run goes at
+// once, and its clock tells the period machine's time.
+PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now);
 std::string pacedMachineNames();
 
 // Wraps the display and the keyboard of a platform: before each drawing and each key it

@@ -10,6 +10,7 @@ namespace zerlo {
 class HeadlessFrontEnd : public FrontEnd {
 public:
     using FrontEnd::FrontEnd;
+    bool runsInRealTime() const override { return false; }
 };
 
 extern const FrontEndEntry headlessEntry;

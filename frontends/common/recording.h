@@ -1,0 +1,89 @@
+// Recording a run as an animated GIF: a frame each time the shown picture changes, at
+// most one a display refresh, each frame only the rectangle that changed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/common/front_end_options.h"
+#include "frontends/common/gif_file.h"
+#include "frontends/common/seen_picture.h"
+#include "machine/platform.h"
+
+namespace zerlo {
+
+// The frames of one recording, on the run's clock (time since the run started).
+class GifRecording {
+public:
+    using Time = std::chrono::nanoseconds;
+
+    static std::unique_ptr<GifRecording> open(const std::string& path, PictureShape shape,
+                                              Aspect aspect, std::string& error);
+
+    // Whether a refresh has passed since the last frame.
+    bool due(Time now) const;
+    // The picture shown now, as a frame if it differs from the last one; a frame too soon
+    // after the last is put off to the earliest time allowed.
+    void take(const Surface& shown, Time now);
+    // The last frame holds until `now`. "" on success, else why the file is not whole.
+    std::string close(Time now);
+
+    const std::string& path() const { return path_; }
+
+private:
+    GifRecording(std::string path, PictureShape shape, Aspect aspect,
+                 std::unique_ptr<GifWriter> writer);
+    void writePending(std::int64_t until);
+    // The picture in palette indices, as it goes into the file.
+    void indicesOf(const Surface& shown);
+
+    std::string path_;
+    PictureShape shape_;
+    Size size_;
+    std::unique_ptr<GifWriter> writer_;
+    std::vector<std::uint8_t> lastFrame_;  // the picture as the file shows it so far
+    std::vector<std::uint8_t> current_;
+    RgbPicture seen_;
+    bool pending_ = false;  // a frame, written once its delay is known
+    GifFrame pendingFrame_;
+    std::int64_t pendingSince_ = 0;  // in hundredths of a second since the start
+    std::string error_;
+};
+
+// Hundredths of a second between frames at the least: most viewers slow down shorter ones.
+inline constexpr std::int64_t shortestFrameDelay = 2;
+
+// Wraps a display and a keyboard: every change of the shown picture is offered to the
+// recording, with the time from `clock`; what is waiting is taken before each key wait.
+class RecordingDisplay final : public Display, public KeyboardPort {
+public:
+    RecordingDisplay(const Platform& inner, GifRecording& recording,
+                     std::function<GifRecording::Time()> clock);
+
+    Platform platform() { return Platform{*this, *this, inner_.host}; }
+
+    void showGraphics(const Surface& surface) override;
+    void surfaceChanged() override;
+    void showText(const TextScreen& screen) override;
+    void textChanged() override;
+    std::optional<KeyCode> takeKey() override { return inner_.keyboard.takeKey(); }
+    bool waitForKey() override;
+
+private:
+    void changed();
+    void take(GifRecording::Time now);
+
+    Platform inner_;
+    GifRecording& recording_;
+    std::function<GifRecording::Time()> clock_;
+    const Surface* surface_ = nullptr;
+    const TextScreen* text_ = nullptr;
+    Surface textPicture_;
+    bool changed_ = false;  // the picture changed since the last frame was taken
+};
+
+}  // namespace zerlo
