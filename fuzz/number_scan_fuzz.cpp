@@ -14,7 +14,7 @@
 #include "console/number_scan.h"
 #include "fuzz/build_units.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/number_scan_reference.h"
+#include "support/number_scan_reference.h"
 #include "support/test_console.h"
 
 namespace zerlo {

@@ -175,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zerlo;
     if (size == 0) return 0;
     const std::vector<std::string> environment = environmentOf(data[0]);
-    const bool plainColourAdapter = environment.size() == 1 && environment[0] == "CGASNOWCHK=N";
+    // A given CGASNOWCHK takes the display for a plain colour adapter.
+    const bool plainColourAdapter = readEnvironmentSettings(environment).cgaSnowCheck.has_value();
     const int passes = (data[0] >> 3) % (maxPasses + 1);
     FuzzPlatform platform(keysOf(data + 1, size - 1), environment, passes);
     const int exitCode = runProgram(platform.platform());

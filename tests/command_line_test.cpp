@@ -5,6 +5,7 @@
 
 #include "frontends/common/png_file.h"
 #include "support/child_process.h"
+#include "support/golden_files.h"
 #include "support/headless_run.h"
 
 namespace zerlo {
@@ -59,20 +60,12 @@ TEST(CommandLine, NoDisplayAndNoTerminalNamesHeadless) {
     EXPECT_NE(run.err.find("--headless"), std::string::npos);
 }
 
-TEST(CommandLine, TextDumpOfTheHelpScreen) {
+TEST(CommandLine, TextDumpOfTheHelpScreenIsTheGoldenText) {
     const auto run = zerlo({"--headless", "--text", "-"});
     EXPECT_EQ(run.status, 0);
-    std::vector<std::string> rows;
-    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        rows.push_back(run.out.substr(start, end - start));
-    }
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[0].substr(0, 61),
-              "Zerlo - disegnatore di coniche (parabole, ellissi, iperboli) ");
-    EXPECT_EQ(rows[2].substr(0, 32), "L'equazione di base \u00e8 del tipo:");
-    EXPECT_EQ(rows[11].substr(0, 32), "        0,1,0,0,0,0,1   iperbole");
-    EXPECT_EQ(rows[24], std::string(80, ' '));
+    const std::string golden = testing::goldenText("help");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(run.out, golden);
 }
 
 TEST(CommandLine, ErrorMessageOnStandardOutputAndExitCode0) {

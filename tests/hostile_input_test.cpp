@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/run_control.h"
 #include "frontends/common/keystroke_script.h"
 #include "machine/keyboard/pc_keys.h"
 #include "support/child_process.h"
@@ -143,35 +142,6 @@ TEST(HostileInput, AnUnwritableScreenshotIsReportedAndTheRunStillHappens) {
             << run.err;
         // The run went through to its end: the text dump of its last picture follows.
         EXPECT_EQ(textRow(run.out, 20).substr(0, 20), "ellisse non degenere") << run.out;
-    }
-}
-
-TEST(HostileInput, OddEnvironmentEntriesForTheCoprocessorSetting) {
-    struct Case {
-        std::vector<std::string> entries;
-        std::optional<bool> coprocessor;
-    };
-    const std::string longNo = "87=" + std::string(100000, 'N');
-    const Case cases[] = {
-        {{"87="}, std::nullopt},
-        {{"87"}, std::nullopt},
-        {{"87=1"}, std::nullopt},
-        {{"87=yes"}, true},
-        {{"87=n"}, false},
-        {{"87 N"}, false},  // the name ends at a blank too
-        {{longNo}, false},
-        {{"87=N", "87=Y"}, false},  // the first matching entry decides
-        {{"87", "87=Y"}, std::nullopt},
-        {{"870=Y", "87=Y"}, true},  // other names do not match
-        {{"87=\xc3\xa9", "87=Y"}, std::nullopt},
-        {{"\xc3\xa9"
-          "87=Y"},
-         std::nullopt},
-        {{"=Y", "", "87=F"}, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(readEnvironmentSettings(c.entries).coprocessor, c.coprocessor)
-            << ::testing::PrintToString(c.entries).substr(0, 80);
     }
 }
 

@@ -83,7 +83,7 @@ TEST(LineEditor, OtherKeysAreStoredAsByteZero) {
     TestConsole t(keysOf("a{Right}{Home}{F1}b\n"));
     t.console().input.beginInput(InputOptions{});
     EXPECT_EQ(lineText(t.console().input), std::string("a\0\0\0b", 5));
-    EXPECT_TRUE(cellShows(t.surface(), 1, 4, 0));
+    EXPECT_TRUE(cellBlank(t.surface(), 1, 4)) << "the glyph of byte 0 is blank";
     EXPECT_TRUE(cellShows(t.surface(), 1, 7, 'b'));
 }
 

@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "console/arithmetic.h"
-#include "console/powers_of_ten.h"
 #include "support/arithmetic_units.h"
+#include "support/number_scan_reference.h"
 
 namespace zerlo {
 namespace {
@@ -161,100 +160,14 @@ TEST_P(NumberScan, ExponentStopsGrowingAt9999) {
     EXPECT_EQ(storeSingle(scan("1e-99999999999999999999").value), Single{});
 }
 
-// The exact reference: random decimal texts, their value computed along the same route
-// (the first 18 significant digits K, then K scaled by the power of ten built from the
-// table) but with arithmetic of its own, rounding exactly with 128-bit integers.
+// Random decimal texts against the exact reference of the fuzz target: what the scan
+// consumes, and its value correctly rounded where the power of ten is exact, within the
+// table route's rounding error elsewhere.
 
-__extension__ typedef unsigned __int128 Wide;
-
-// A positive normal value: significand · 2^(exponent − 63), integer bit set.
-struct Exact {
-    std::uint64_t significand;
-    int exponent;
-};
-
-Exact exactOf(std::uint64_t whole) {
-    const int shift = std::countl_zero(whole);
-    return {whole << shift, 63 - shift};
-}
-
-Exact exactOf(Extended value) {
-    return {value.significand, value.biasedExponent() - Extended::bias};
-}
-
-// Rounds `kept` (64 bits) to nearest, ties to even, given the comparison of what was
-// dropped with half a unit.
-Exact roundKept(std::uint64_t kept, int exponent, int droppedVersusHalf, bool droppedNonzero) {
-    const bool up =
-        droppedVersusHalf > 0 || (droppedVersusHalf == 0 && droppedNonzero && (kept & 1));
-    if (up && ++kept == 0) return {std::uint64_t{1} << 63, exponent + 1};
-    return {kept, exponent};
-}
-
-Exact roundedProduct(Exact a, Exact b) {
-    const Wide product = Wide{a.significand} * b.significand;
-    const int dropped = (product >> 127) != 0 ? 64 : 63;
-    const Wide rest = product & ((Wide{1} << dropped) - 1);
-    const Wide half = Wide{1} << (dropped - 1);
-    return roundKept(static_cast<std::uint64_t>(product >> dropped),
-                     a.exponent + b.exponent + (dropped == 64 ? 1 : 0),
-                     rest > half ? 1 : (rest == half ? 0 : -1), rest != 0);
-}
-
-Exact roundedQuotient(Exact a, Exact b) {
-    // Long division, one quotient bit at a time, the first bit being 1.
-    int exponent = a.exponent - b.exponent;
-    Wide remainder = a.significand;
-    if (a.significand < b.significand) {
-        remainder <<= 1;
-        --exponent;
-    }
-    std::uint64_t quotient = 0;
-    for (int i = 0; i < 64; ++i) {
-        quotient <<= 1;
-        if (remainder >= b.significand) {
-            remainder -= b.significand;
-            quotient |= 1;
-        }
-        remainder <<= 1;
-    }
-    // remainder is now twice what is left over: compare it with the divisor.
-    const Wide divisor = b.significand;
-    return roundKept(quotient, exponent, remainder > divisor ? 1 : (remainder == divisor ? 0 : -1),
-                     remainder != 0);
-}
-
-Exact referencePower(int n) {
-    Exact power = exactOf(std::uint64_t{smallPowersOfTen[static_cast<std::size_t>(n % 8)]});
-    for (std::size_t j = 0; j < 10; ++j) {
-        if (((n / 8) >> j) & 1) power = roundedProduct(power, exactOf(largePowersOfTen[j]));
-    }
-    return power;
-}
-
-Exact referenceScale(Exact value, int exponent) {
-    if (exponent == 0) return value;
-    const bool divide = exponent < 0;
-    int n = divide ? -exponent : exponent;
-    auto scale = [divide](Exact x, Exact p) {
-        return divide ? roundedQuotient(x, p) : roundedProduct(x, p);
-    };
-    if (n > 4096) {
-        value = scale(value, exactOf(largePowersOfTen.back()));
-        n -= 4096;
-    }
-    return scale(value, referencePower(n));
-}
-
-// A decimal text as it was put together: sign, digits before and after the point,
-// exponent.
+// A line that begins with a decimal number of `numberLength` bytes.
 struct DecimalText {
     std::string line;
     std::size_t numberLength = 0;
-    bool negative = false;
-    std::string integerDigits;
-    std::string fractionDigits;
-    int exponent = 0;
 };
 
 std::string randomDigits(std::mt19937& random, int count, int leadingZeros) {
@@ -266,59 +179,38 @@ std::string randomDigits(std::mt19937& random, int count, int leadingZeros) {
 DecimalText randomDecimalText(std::mt19937& random) {
     DecimalText t;
     const int sign = static_cast<int>(random() % 3);
-    t.negative = sign == 2;
     t.line = sign == 0 ? "" : (sign == 1 ? "+" : "-");
+    std::string integerDigits, fractionDigits;
     do {
-        t.integerDigits = randomDigits(random, static_cast<int>(random() % 13),
-                                       random() % 4 == 0 ? static_cast<int>(random() % 3) : 0);
-        t.fractionDigits = randomDigits(random, static_cast<int>(random() % 26),
-                                        random() % 3 == 0 ? static_cast<int>(random() % 6) : 0);
-    } while (t.integerDigits.empty() && t.fractionDigits.empty());
-    t.line += t.integerDigits;
-    if (!t.fractionDigits.empty() || random() % 2 == 0) t.line += "." + t.fractionDigits;
+        integerDigits = randomDigits(random, static_cast<int>(random() % 13),
+                                     random() % 4 == 0 ? static_cast<int>(random() % 3) : 0);
+        fractionDigits = randomDigits(random, static_cast<int>(random() % 26),
+                                      random() % 3 == 0 ? static_cast<int>(random() % 6) : 0);
+    } while (integerDigits.empty() && fractionDigits.empty());
+    t.line += integerDigits;
+    if (!fractionDigits.empty() || random() % 2 == 0) t.line += "." + fractionDigits;
 
     // Aim the magnitude at the single range, a wider range, or the whole Extended range.
-    const std::size_t firstSignificant =
-        (t.integerDigits + t.fractionDigits).find_first_not_of('0');
+    const std::size_t firstSignificant = (integerDigits + fractionDigits).find_first_not_of('0');
     const int lead = static_cast<int>(std::min(firstSignificant, std::size_t{1000}));
-    const int digitsBefore = static_cast<int>(t.integerDigits.size());
+    const int digitsBefore = static_cast<int>(integerDigits.size());
     // Significant digits before the point, or minus the zeros after it.
     const int mantissaMagnitude = digitsBefore - lead;
     const int spread = std::array{40, 400, 4930}[random() % 3];
     const int target = static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread;
-    t.exponent = target - mantissaMagnitude;
-    if (t.exponent != 0 || random() % 2 == 0) {
+    const int exponent = target - mantissaMagnitude;
+    if (exponent != 0 || random() % 2 == 0) {
         t.line.push_back("EeDd"[random() % 4]);
-        if (t.exponent < 0) {
+        if (exponent < 0) {
             t.line += "-";
         } else if (random() % 2 == 0) {
             t.line += "+";
         }
-        t.line += std::string(random() % 3, '0') + std::to_string(std::abs(t.exponent));
+        t.line += std::string(random() % 3, '0') + std::to_string(std::abs(exponent));
     }
     t.numberLength = t.line.size();
     t.line += std::array{"", ",", " 1", "x", "+"}[random() % 5];
     return t;
-}
-
-Extended referenceValue(const DecimalText& t) {
-    const std::string digits = t.integerDigits + t.fractionDigits;
-    const std::size_t first = digits.find_first_not_of('0');
-    Extended magnitude{};
-    if (first != std::string::npos) {
-        const int lead = static_cast<int>(first);
-        const int before = static_cast<int>(t.integerDigits.size());
-        // 0.d1d2… × 10^m
-        const int m = before - lead + t.exponent;
-        const std::string significant = digits.substr(first, 18);
-        const int k = static_cast<int>(significant.size());
-        EXPECT_GT(m, -4931) << "outside the normal range of the reference";
-        EXPECT_LT(m, 4933);
-        const Exact r = referenceScale(exactOf(std::stoull(significant)), m - k);
-        magnitude =
-            Extended{r.significand, static_cast<std::uint16_t>(r.exponent + Extended::bias)};
-    }
-    return t.negative ? negate(magnitude) : magnitude;
 }
 
 TEST_P(NumberScan, MatchesTheReferenceOnRandomDecimals) {
@@ -328,7 +220,10 @@ TEST_P(NumberScan, MatchesTheReferenceOnRandomDecimals) {
         const DecimalText t = randomDecimalText(random);
         const Scanned result = scan(t.line);
         ASSERT_EQ(result.consumed, t.numberLength) << t.line;
-        ASSERT_EQ(result.value, referenceValue(t)) << t.line;
+        const auto* text = reinterpret_cast<const std::uint8_t*>(t.line.data());
+        const reference::ScannedNumber expected = reference::scanNumber(text, t.line.size(), 0);
+        ASSERT_EQ(expected.end, t.numberLength) << t.line;
+        ASSERT_EQ(reference::checkValue(expected, result.value), "") << t.line;
     }
     EXPECT_TRUE(faults.faults().empty());
 }

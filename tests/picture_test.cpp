@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "support/golden_picture.h"
+#include "frontends/common/cell_reader.h"
+#include "support/golden_files.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
 
@@ -10,39 +12,30 @@ namespace zerlo {
 namespace {
 
 using testing::compareWithGolden;
+using testing::compareWithGoldenText;
 using testing::rowText;
 using testing::runScript;
 
-struct PictureCase {
-    const char* name;
-    const char* script;  // after the key that leaves the help screen
-};
-
-// The help screen's examples, the extremes of the scan, and passes drawn over each other.
-const PictureCase pictureCases[] = {
-    {"parabola", "1,0,0,0,-1,0\n"},
-    {"ellipse", "0.2,0,4,0,0,-1\n"},
-    {"hyperbola", "0,1,0,0,0,0,1\n"},
-    {"all-zero", "0,0,0,0,0,0\n"},
-    {"no-real-point", "1,0,1,0,0,1\n"},
-    {"two-passes", "0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\n"},
-    {"verdict-over-verdict", "0.2,0,4,0,0,-1\ns\n1,0,0,0,0,0\n"},
-};
-
-class Pictures : public ::testing::TestWithParam<PictureCase> {};
+// Each case of tests/golden, with the native arithmetic where the build has it and with
+// the portable one (87=N): the same picture, which is the reference picture, and its text
+// rows, which are the reference text.
+class Pictures : public ::testing::TestWithParam<testing::GoldenCase> {};
 
 TEST_P(Pictures, MatchTheReferenceWithEitherArithmetic) {
-    const PictureCase& c = GetParam();
-    const auto native = runScript(std::string(" ") + c.script);
+    const testing::GoldenCase& c = GetParam();
+    const auto native = runScript(c.script, c.environment);
     ASSERT_NE(native.picture, nullptr);
     EXPECT_EQ(compareWithGolden(c.name, *native.picture), "");
-    const auto portable = runScript(std::string(" ") + c.script, {"87=N"});
+    EXPECT_EQ(compareWithGoldenText(c.name, screenText(*native.picture)), "");
+    std::vector<std::string> portableEnvironment = c.environment;
+    portableEnvironment.push_back("87=N");
+    const auto portable = runScript(c.script, portableEnvironment);
     ASSERT_NE(portable.picture, nullptr);
     EXPECT_TRUE(portable.picture->pixels == native.picture->pixels) << "87=N draws another picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Headless, Pictures, ::testing::ValuesIn(pictureCases),
-                         [](const ::testing::TestParamInfo<PictureCase>& test) {
+INSTANTIATE_TEST_SUITE_P(Headless, Pictures, ::testing::ValuesIn(testing::goldenCases()),
+                         [](const ::testing::TestParamInfo<testing::GoldenCase>& test) {
                              std::string name = test.param.name;
                              for (char& ch : name) ch = ch == '-' ? '_' : ch;
                              return name;

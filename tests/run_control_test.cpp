@@ -16,25 +16,39 @@ TEST(EnvironmentSettings, NameWithCaseValueByItsFirstCharacter) {
         std::vector<std::string> entries;
         std::optional<bool> coprocessor, cgaSnowCheck;
     };
+    const std::string longNo = "87=" + std::string(100000, 'N');
     for (const Case& c : {
              Case{{"87=Y"}, true, std::nullopt},
              Case{{"87=yes"}, true, std::nullopt},
              Case{{"87=t"}, true, std::nullopt},
              Case{{"87=N"}, false, std::nullopt},
+             Case{{"87=n"}, false, std::nullopt},
              Case{{"87=f"}, false, std::nullopt},
+             Case{{longNo}, false, std::nullopt},
              Case{{"87=1"}, std::nullopt, std::nullopt},
              Case{{"87"}, std::nullopt, std::nullopt},
              Case{{"87="}, std::nullopt, std::nullopt},
-             Case{{"87 Y"}, true, std::nullopt},
+             Case{{"87 Y"}, true, std::nullopt},  // the name ends at a blank too
              Case{{"870=Y"}, std::nullopt, std::nullopt},
+             // The first entry with the name decides, even when its value is none.
+             Case{{"87=N", "87=Y"}, false, std::nullopt},
+             Case{{"87", "87=Y"}, std::nullopt, std::nullopt},
+             Case{{"87=\xc3\xa9", "87=Y"}, std::nullopt, std::nullopt},
+             Case{{"870=Y", "87=Y"}, true, std::nullopt},  // other names do not match
+             Case{{"\xc3\xa9"
+                   "87=Y"},
+                  std::nullopt,
+                  std::nullopt},
+             Case{{"=Y", "", "87=F"}, false, std::nullopt},
              Case{{"cgasnowchk=Y"}, std::nullopt, std::nullopt},
              Case{{"CGASNOWCHK=n", "PATH=/bin"}, std::nullopt, false},
              Case{{"CGASNOWCHK=Yes"}, std::nullopt, true},
              Case{{"CGASNOWCHK=1"}, std::nullopt, std::nullopt},
          }) {
         const EnvironmentSettings settings = readEnvironmentSettings(c.entries);
-        EXPECT_EQ(settings.coprocessor, c.coprocessor) << c.entries[0];
-        EXPECT_EQ(settings.cgaSnowCheck, c.cgaSnowCheck) << c.entries[0];
+        const std::string shown = ::testing::PrintToString(c.entries).substr(0, 80);
+        EXPECT_EQ(settings.coprocessor, c.coprocessor) << shown;
+        EXPECT_EQ(settings.cgaSnowCheck, c.cgaSnowCheck) << shown;
     }
     EXPECT_EQ(readEnvironmentSettings({"HERC=Y", "VGA=n"}).hercules, true);
     EXPECT_EQ(readEnvironmentSettings({"HERC=Y", "VGA=n"}).vga, false);

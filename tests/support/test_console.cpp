@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "frontends/common/cell_reader.h"
 #include "frontends/common/keystroke_script.h"
 #include "machine/display/font.h"
 
@@ -37,32 +38,18 @@ std::vector<KeyCode> keysOf(std::string_view script) {
 }
 
 bool cellShows(const Surface& surface, int row, int column, std::uint8_t code) {
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool ink = (glyphRows[code][static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-            if (surface.at((column - 1) * 8 + x, (row - 1) * 8 + y) != (ink ? 15 : 0)) return false;
-        }
-    }
-    return true;
+    return readCell(surface, row, column) == CellContent{CellKind::glyph, code};
 }
 
 bool cellBlank(const Surface& surface, int row, int column) {
-    return cellShows(surface, row, column, ' ');
+    return readCell(surface, row, column).kind == CellKind::blank;
 }
 
 std::string rowText(const Surface& surface, int row) {
-    std::string text;
-    for (int column = 1; column <= textColumns; ++column) {
-        char shown = '?';
-        for (int code = 32; code < 127; ++code) {
-            if (cellShows(surface, row, column, static_cast<std::uint8_t>(code))) {
-                shown = static_cast<char>(code);
-                break;
-            }
-        }
-        text += shown;
-    }
-    return text;
+    const std::string text = screenText(surface);
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
+    return text.substr(start, text.find('\n', start) - start);
 }
 
 }  // namespace zerlo::testing

@@ -35,11 +35,14 @@ private:
 // Keys of a keystroke script.
 std::vector<KeyCode> keysOf(std::string_view script);
 
-// Whether the cell at row, column (1-based) shows the glyph of `code` in colour 15.
+// The screen read back by the cell reader, row and column 1-based. Whether the cell shows
+// the glyph of `code` in colour 15 on colour 0 (as the reader names it: where codes share
+// a pattern, the one it prefers).
 bool cellShows(const Surface& surface, int row, int column, std::uint8_t code);
 // Whether every pixel of the cell is colour 0.
 bool cellBlank(const Surface& surface, int row, int column);
-// The characters of a row, from the pixels: '?' for a cell that is no glyph.
+// The row as `zerlo --text` writes it, without its line feed: UTF-8, a drawn cell as
+// its braille pattern.
 std::string rowText(const Surface& surface, int row);
 
 }  // namespace zerlo::testing

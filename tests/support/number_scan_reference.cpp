@@ -1,4 +1,4 @@
-#include "fuzz/number_scan_reference.h"
+#include "support/number_scan_reference.h"
 
 #include <algorithm>
 #include <bit>
