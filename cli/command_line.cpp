@@ -27,7 +27,8 @@ constexpr int statusOutputError = 1;
 // it did on a fast 386.
 constexpr const char* defaultRecordingPace = "386";
 
-std::string writeScreenshot(const std::string& path, const Surface& surface, const Options& options) {
+std::string writeScreenshot(const std::string& path, const Surface& surface,
+                            const Options& options) {
     if (options.picture == PictureShape::raw) return writeIndexedPng(path, surface);
     RgbPicture seen;
     drawSeenPicture(surface, seenPictureSize(options.aspect), seen);
@@ -80,8 +81,8 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         std::string error;
         recording = GifRecording::open(*options.recordPath, options.picture, options.aspect, error);
         if (!recording) {
-            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": " << error
-                      << "\n";
+            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": "
+                      << error << "\n";
             return statusOutputError;
         }
         recorder.emplace(*platform, *recording, [&] { return clock.now() - start; });
@@ -100,8 +101,8 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
     if (recording) {
         const std::string error = recording->close(clock.now() - start);
         if (!error.empty()) {
-            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": " << error
-                      << "\n";
+            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": "
+                      << error << "\n";
             written = false;
         }
     }

@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
+#include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/display/font.h"
 #include "machine/display/palette.h"
-#include "frontends/common/utf8.h"
 
 namespace zerlo {
 namespace {
@@ -26,7 +26,7 @@ Pattern patternOfGlyph(std::uint8_t code) {
 // Open addressing over the non-blank glyph patterns; a lookup costs one multiplication and
 // usually one probe.
 class GlyphTable {
-  public:
+public:
     GlyphTable() {
         // Printable ASCII first, so that it would win over any later code with its pattern.
         for (int code = 32; code < 127; ++code) insert(static_cast<std::uint8_t>(code));
@@ -42,7 +42,7 @@ class GlyphTable {
         }
     }
 
-  private:
+private:
     static constexpr int slotBits = 9;
     static constexpr std::size_t slotCount = std::size_t{1} << slotBits;  // twice the glyphs
 

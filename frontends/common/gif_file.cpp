@@ -31,8 +31,8 @@ int colourMapSize(std::size_t colours) {
 std::unique_ptr<GifWriter> GifWriter::open(const std::string& path, Size size,
                                            const std::vector<Rgb>& palette, std::string& error) {
     // Opened here, so that the file gets the usual permissions and "-" is standard output.
-    const int descriptor = path == "-" ? dup(STDOUT_FILENO)
-                                       : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int descriptor =
+        path == "-" ? dup(STDOUT_FILENO) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (descriptor < 0) {
         error = std::strerror(errno);
         return nullptr;
@@ -51,11 +51,12 @@ std::unique_ptr<GifWriter> GifWriter::open(const std::string& path, Size size,
         colours[i] = GifColorType{palette[i].red, palette[i].green, palette[i].blue};
     ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
     EGifSetGifVersion(gif, true);
-    bool ok = map != nullptr &&
-              EGifPutScreenDesc(gif, size.width, size.height, 8, 0, map) == GIF_OK;
+    bool ok =
+        map != nullptr && EGifPutScreenDesc(gif, size.width, size.height, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     // Played in a loop, as pictures in a page are.
-    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                              'P', 'E', '2', '.', '0'};
     static const GifByteType loopForever[] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
@@ -88,7 +89,8 @@ std::string GifWriter::write(const GifFrame& frame) {
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.rect.width));
     for (int y = 0; y < frame.rect.height; ++y) {
-        const auto start = frame.indices.begin() + static_cast<std::ptrdiff_t>(y) * frame.rect.width;
+        const auto start =
+            frame.indices.begin() + static_cast<std::ptrdiff_t>(y) * frame.rect.width;
         std::copy(start, start + frame.rect.width, line.begin());
         if (EGifPutLine(gif, line.data(), frame.rect.width) != GIF_OK) return gifError(gif->Error);
     }
@@ -119,16 +121,17 @@ std::optional<GifMovie> readGif(const std::string& path, std::string& error) {
     movie.size = Size{gif->SWidth, gif->SHeight};
     if (const ColorMapObject* map = gif->SColorMap) {
         for (int i = 0; i < map->ColorCount; ++i)
-            movie.palette.push_back(Rgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+            movie.palette.push_back(
+                Rgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
     }
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         GifFrame frame;
         frame.rect = Rect{image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width,
                           image.ImageDesc.Height};
-        frame.indices.assign(image.RasterBits,
-                             image.RasterBits + static_cast<std::ptrdiff_t>(frame.rect.width) *
-                                                    frame.rect.height);
+        frame.indices.assign(
+            image.RasterBits,
+            image.RasterBits + static_cast<std::ptrdiff_t>(frame.rect.width) * frame.rect.height);
         GraphicsControlBlock control{};
         if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
             frame.delay = control.DelayTime;
@@ -142,7 +145,8 @@ std::optional<GifMovie> readGif(const std::string& path, std::string& error) {
 }
 
 std::vector<std::uint8_t> composeGif(const GifMovie& movie, std::size_t last) {
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(movie.size.width) * movie.size.height, 0);
+    std::vector<std::uint8_t> picture(
+        static_cast<std::size_t>(movie.size.width) * movie.size.height, 0);
     for (std::size_t i = 0; i <= last && i < movie.frames.size(); ++i) {
         const GifFrame& frame = movie.frames[i];
         for (int y = 0; y < frame.rect.height; ++y) {

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/keyboard/pc_keys.h"
-#include "frontends/common/utf8.h"
 
 namespace zerlo {
 namespace {

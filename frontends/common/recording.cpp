@@ -95,8 +95,8 @@ Rect changedRect(const std::vector<std::uint8_t>& before, const std::vector<std:
 
 std::unique_ptr<GifRecording> GifRecording::open(const std::string& path, PictureShape shape,
                                                  Aspect aspect, std::string& error) {
-    const Size size = shape == PictureShape::raw ? Size{screenWidth, screenHeight}
-                                                 : seenPictureSize(aspect);
+    const Size size =
+        shape == PictureShape::raw ? Size{screenWidth, screenHeight} : seenPictureSize(aspect);
     std::unique_ptr<GifWriter> writer = GifWriter::open(path, size, paletteOf(shape), error);
     if (!writer) return nullptr;
     return std::unique_ptr<GifRecording>(new GifRecording(path, shape, aspect, std::move(writer)));
@@ -115,16 +115,22 @@ bool GifRecording::due(Time now) const {
 
 void GifRecording::take(const Surface& shown, Time now) {
     indicesOf(shown);
-    Rect rect{0, 0, size_.width, size_.height};
-    std::int64_t at = centisecondsOf(now);
-    if (pending_) {
-        rect = changedRect(lastFrame_, current_, size_);
-        if (rect.width == 0) return;
-        at = std::max(at, pendingSince_ + shortestFrameDelay);
+    const std::int64_t at = centisecondsOf(now);
+    if (pending_ && changedRect(lastFrame_, current_, size_).width == 0) return;
+    if (pending_ && at >= pendingSince_ + shortestFrameDelay) {
         writePending(at);
+        beforePending_ = lastFrame_;
+        pendingSince_ = at;
     }
+    // Too soon after the last frame, the change goes into that frame, which is not
+    // written yet: the picture is right when the program waits, and the time stays true.
+    pending_ = true;
+    lastFrame_ = current_;
     GifFrame& frame = pendingFrame_;
-    frame.rect = rect;
+    const bool first = beforePending_.empty();
+    frame.rect = first ? Rect{0, 0, size_.width, size_.height}
+                       : changedRect(beforePending_, current_, size_);
+    const Rect& rect = frame.rect;
     frame.indices.resize(static_cast<std::size_t>(rect.width) * rect.height);
     const std::uint8_t transparent = writer_->transparentIndex();
     for (int y = 0; y < rect.height; ++y) {
@@ -133,15 +139,17 @@ void GifRecording::take(const Surface& shown, Time now) {
                 static_cast<std::size_t>(rect.y + y) * size_.width + rect.x + x;
             // Pixels the frame does not change let the earlier frames show through.
             frame.indices[static_cast<std::size_t>(y) * rect.width + x] =
-                pending_ && current_[pixel] == lastFrame_[pixel] ? transparent : current_[pixel];
+                !first && current_[pixel] == beforePending_[pixel] ? transparent : current_[pixel];
         }
     }
-    lastFrame_ = current_;
-    pending_ = true;
-    pendingSince_ = at;
 }
 
 void GifRecording::writePending(std::int64_t until) {
+    if (pendingFrame_.rect.width == 0) {
+        // A change undone within the frame: the time passes on one unchanged pixel.
+        pendingFrame_.rect = Rect{0, 0, 1, 1};
+        pendingFrame_.indices.assign(1, writer_->transparentIndex());
+    }
     pendingFrame_.delay = static_cast<int>(std::max<std::int64_t>(until - pendingSince_, 0));
     if (error_.empty()) error_ = writer_->write(pendingFrame_);
 }

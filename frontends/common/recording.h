@@ -26,8 +26,7 @@ public:
 
     // Whether a refresh has passed since the last frame.
     bool due(Time now) const;
-    // The picture shown now, as a frame if it differs from the last one; a frame too soon
-    // after the last is put off to the earliest time allowed.
+    // The picture shown now, as a frame if it differs from the last one.
     void take(const Surface& shown, Time now);
     // The last frame holds until `now`. "" on success, else why the file is not whole.
     std::string close(Time now);
@@ -45,7 +44,8 @@ private:
     PictureShape shape_;
     Size size_;
     std::unique_ptr<GifWriter> writer_;
-    std::vector<std::uint8_t> lastFrame_;  // the picture as the file shows it so far
+    std::vector<std::uint8_t> lastFrame_;      // the picture with the pending frame
+    std::vector<std::uint8_t> beforePending_;  // and before it
     std::vector<std::uint8_t> current_;
     RgbPicture seen_;
     bool pending_ = false;  // a frame, written once its delay is known

@@ -1,0 +1,184 @@
+// Recordings of runs as animated GIFs, decoded again with giflib, and pictures as seen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <numeric>
+#include <string>
+
+#include "console/arithmetic.h"
+#include "frontends/common/gif_file.h"
+#include "frontends/common/pace.h"
+#include "frontends/common/png_file.h"
+#include "frontends/common/recording.h"
+#include "frontends/common/seen_picture.h"
+#include "frontends/headless/headless_front_end.h"
+#include "plotter/program.h"
+#include "support/child_process.h"
+#include "support/test_console.h"
+
+namespace zerlo {
+namespace {
+
+constexpr const char* ellipse = " 0.2,0,4,0,0,-1\n";
+
+std::string temporaryPath(const std::string& name) {
+    return (std::filesystem::path(::testing::TempDir()) / name).string();
+}
+
+GifMovie decoded(const std::string& path) {
+    std::string error;
+    std::optional<GifMovie> movie = readGif(path, error);
+    EXPECT_TRUE(movie) << error;
+    return movie ? *movie : GifMovie{};
+}
+
+int totalDelay(const GifMovie& movie) {
+    return std::accumulate(movie.frames.begin(), movie.frames.end(), 0,
+                           [](int sum, const GifFrame& frame) { return sum + frame.delay; });
+}
+
+void expectFramesInside(const GifMovie& movie) {
+    for (const GifFrame& frame : movie.frames) {
+        EXPECT_GE(frame.rect.x, 0);
+        EXPECT_GE(frame.rect.y, 0);
+        EXPECT_GT(frame.rect.width, 0);
+        EXPECT_GT(frame.rect.height, 0);
+        EXPECT_LE(frame.rect.x + frame.rect.width, movie.size.width);
+        EXPECT_LE(frame.rect.y + frame.rect.height, movie.size.height);
+        EXPECT_GE(frame.delay, shortestFrameDelay);
+    }
+}
+
+// The last frame, as the palette indices the surface holds.
+std::vector<std::uint8_t> indicesOf(const Surface& surface) {
+    return std::vector<std::uint8_t>(surface.pixels.begin(), surface.pixels.end());
+}
+
+TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
+    const std::string path = temporaryPath("paced-pass.gif");
+    std::chrono::steady_clock::time_point now{};
+    const PaceClock clock = modelledPaceClock(now);
+    HeadlessFrontEnd headless(testing::keysOf(ellipse), {});
+    std::string error;
+    const auto recording = GifRecording::open(path, PictureShape::raw, Aspect::display, error);
+    ASSERT_NE(recording, nullptr) << error;
+    RecordingDisplay recorder(headless.platform(), *recording,
+                              [&] { return now.time_since_epoch(); });
+    Pacing paced(recorder.platform(), *findPacedMachine("386"), arithmeticSteps, clock);
+    EXPECT_EQ(runProgram(paced.platform()), 0);
+    EXPECT_EQ(recording->close(now.time_since_epoch()), "");
+
+    const GifMovie movie = decoded(path);
+    ASSERT_GT(movie.frames.size(), 100u) << "the trace is seen to grow";
+    EXPECT_EQ(movie.size, (Size{screenWidth, screenHeight}));
+    expectFramesInside(movie);
+    const auto runCentiseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10;
+    EXPECT_NEAR(totalDelay(movie), static_cast<double>(runCentiseconds),
+                static_cast<double>(shortestFrameDelay));
+    ASSERT_NE(headless.lastPicture(), nullptr);
+    EXPECT_EQ(composeGif(movie, movie.frames.size() - 1), indicesOf(*headless.lastPicture()));
+    // The first frame is the whole screen; later ones only what changed.
+    EXPECT_EQ(movie.frames.front().rect, (Rect{0, 0, screenWidth, screenHeight}));
+    EXPECT_LT(movie.frames[movie.frames.size() / 2].rect.width, screenWidth / 2);
+}
+
+TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
+    const std::string gif = temporaryPath("command.gif");
+    const std::string png = temporaryPath("command.png");
+    const testing::ChildResult run =
+        testing::runChild({ZERLO_BINARY, "--headless", "--pace", "386", "--type", ellipse,
+                           "--record", gif, "--screenshot", png});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(run.seconds, 10) << "the recording does not wait for the period machine";
+
+    const GifMovie movie = decoded(gif);
+    ASSERT_FALSE(movie.frames.empty());
+    expectFramesInside(movie);
+    EXPECT_NEAR(totalDelay(movie) / 100.0, 30, 3) << "a pass on a fast 386";
+    EXPECT_LE(std::filesystem::file_size(gif), 1u << 20);
+    std::string error;
+    const std::optional<PngImage> screenshot = readPng(png, error);
+    ASSERT_TRUE(screenshot) << error;
+    EXPECT_EQ(composeGif(movie, movie.frames.size() - 1), screenshot->indices);
+    ASSERT_GE(movie.palette.size(), 16u);
+    EXPECT_TRUE(std::equal(standardPalette.begin(), standardPalette.end(), movie.palette.begin()));
+}
+
+TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
+    const std::string gif = temporaryPath("default-pace.gif");
+    const testing::ChildResult run =
+        testing::runChild({ZERLO_BINARY, "--headless", "--type", ellipse, "--record", gif});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(totalDelay(decoded(gif)) / 100.0, 30, 3);
+}
+
+TEST(Recording, AnUnwritableRecordingFailsBeforeTheRun) {
+    const testing::ChildResult run = testing::runChild(
+        {ZERLO_BINARY, "--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write the recording /nonexistent/x.gif"), std::string::npos)
+        << run.err;
+}
+
+TEST(SeenPicture, BlocksAreCrispAndEdgesBlendOverOnePixel) {
+    Surface surface;
+    surface.pixels.fill(colourBlack);
+    // A white column at x = 100: 2 output pixels wide at 1280 across, no blend needed.
+    for (int y = 0; y < screenHeight; ++y) surface.row(y)[100] = colourWhite;
+    RgbPicture seen;
+    drawSeenPicture(surface, seenPictureSize(Aspect::display), seen);
+    ASSERT_EQ(seen.size, (Size{1280, 960}));
+    auto at = [&](int x, int y) { return seen.pixels[static_cast<std::size_t>(y) * 1280 + x]; };
+    const Rgb white = standardPalette[colourWhite];
+    const Rgb black = standardPalette[colourBlack];
+    for (int y : {0, 479, 959}) {
+        EXPECT_EQ(at(199, y), black);
+        EXPECT_EQ(at(200, y), white);
+        EXPECT_EQ(at(201, y), white);
+        EXPECT_EQ(at(202, y), black);
+    }
+    // A white row at y = 100: 4.8 output rows; whole ones inside, at most one blend at each
+    // edge.
+    surface.pixels.fill(colourBlack);
+    for (int x = 0; x < screenWidth; ++x) surface.row(100)[x] = colourWhite;
+    drawSeenPicture(surface, seenPictureSize(Aspect::display), seen);
+    int whole = 0;
+    int blended = 0;
+    for (int y = 470; y < 500; ++y) {
+        const Rgb c = at(640, y);
+        if (c == white)
+            ++whole;
+        else if (c != black)
+            ++blended;
+    }
+    EXPECT_GE(whole, 3);
+    EXPECT_LE(blended, 2);
+}
+
+TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
+    const std::string png = temporaryPath("seen.png");
+    const testing::ChildResult run = testing::runChild(
+        {ZERLO_BINARY, "--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string error;
+    const std::optional<PngImage> image = readPng(png, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 960);
+    // The same as the scaling of the raw screenshot of the same run.
+    const testing::ChildResult raw = testing::runChild(
+        {ZERLO_BINARY, "--headless", "--type", ellipse, "--screenshot", png + ".raw.png"});
+    const std::optional<PngImage> rawImage = readPng(png + ".raw.png", error);
+    ASSERT_TRUE(rawImage) << error;
+    Surface surface;
+    std::copy(rawImage->indices.begin(), rawImage->indices.end(), surface.pixels.begin());
+    RgbPicture seen;
+    drawSeenPicture(surface, Size{1280, 960}, seen);
+    EXPECT_EQ(image->pixels, seen.pixels);
+}
+
+}  // namespace
+}  // namespace zerlo
