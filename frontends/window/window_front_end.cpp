@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frontends/common/png_file.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/text_picture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_view.h"
@@ -17,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* windowTitle =
-    "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Alt+Enter: full screen)";
+    "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Ctrl+Alt+R: record, Alt+Enter: full screen)";
 
 // surfaceChanged comes after every console operation: the clock is read only every so
 // many calls.
@@ -86,6 +87,7 @@ public:
             presentIfChanged();
             waitForEvents();
         }
+        endRecording();
         view_.reset();
     }
 
@@ -102,8 +104,11 @@ private:
     void presentIfChanged() {
         if (!changed_ || !view_) return;
         const Clock::time_point start = Clock::now();
-        view_->present(shownPicture());
+        const Surface& shown = shownPicture();
+        view_->present(shown);
         changed_ = false;
+        // A recording takes what is shown; what comes within a refresh joins one frame.
+        if (recording_) recording_->take(shown, start - recordingStart_);
         const Clock::time_point end = Clock::now();
         // The smaller of the last two costs: the first frame and one after a resize are slow.
         const Clock::duration cost =
@@ -155,6 +160,9 @@ private:
                     case WindowCommand::saveScreenshot:
                         saveScreenshot();
                         break;
+                    case WindowCommand::toggleRecording:
+                        toggleRecording();
+                        break;
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -169,21 +177,59 @@ private:
     // zerlo-0001.png, zerlo-0002.png, ... in the current folder.
     void saveScreenshot() {
         if (!view_) return;
-        for (int number = 1; number <= 9999; ++number) {
-            char name[32];
-            std::snprintf(name, sizeof name, "zerlo-%04d.png", number);
-            std::error_code ignored;
-            if (std::filesystem::exists(name, ignored)) continue;
-            const std::string error = writeIndexedPng(name, shownPicture());
-            view_->setTitle(std::string(windowTitle) +
-                            (error.empty() ? " - saved " : " - cannot save ") + name +
-                            (error.empty() ? "" : ": " + error));
+        const std::string name = freeName("png");
+        const std::string error = writeIndexedPng(name, shownPicture());
+        setNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
+    }
+
+    // Starts a recording into the first free zerlo-NNNN.gif, or ends the one running.
+    void toggleRecording() {
+        if (!view_) return;
+        if (recording_) {
+            endRecording();
             return;
         }
+        const std::string name = freeName("gif");
+        std::string error;
+        recording_ = GifRecording::open(name, PictureShape::raw, Aspect::display, error);
+        if (!recording_) {
+            setNote("cannot record " + name + ": " + error);
+            return;
+        }
+        recordingStart_ = Clock::now();
+        recording_->take(shownPicture(), GifRecording::Time::zero());
+        setNote("recording " + name + " (Ctrl+Alt+R: stop)");
+    }
+
+    void endRecording() {
+        if (!recording_) return;
+        const GifRecording::Time now = Clock::now() - recordingStart_;
+        recording_->take(shownPicture(), now);
+        const std::string error = recording_->close(now);
+        const std::string name = recording_->path();
+        recording_.reset();
+        if (view_) setNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
+    }
+
+    void setNote(const std::string& note) {
+        view_->setTitle(std::string(windowTitle) + " - " + note);
+    }
+
+    // zerlo-0001.EXTENSION, zerlo-0002.EXTENSION, ...: the first that is not there.
+    static std::string freeName(const char* extension) {
+        char name[32];
+        for (int number = 1; number <= 9999; ++number) {
+            std::snprintf(name, sizeof name, "zerlo-%04d.%s", number, extension);
+            std::error_code ignored;
+            if (!std::filesystem::exists(name, ignored)) break;
+        }
+        return name;
     }
 
     std::unique_ptr<WindowView> view_;
     KeyTranslator keyboard_{typeAhead_};
+    std::unique_ptr<GifRecording> recording_;
+    Clock::time_point recordingStart_{};
     Surface textPicture_;
     bool changed_ = true;
     bool closeRequested_ = false;

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/keyboard/pc_keys.h"
-#include "frontends/common/utf8.h"
 
 namespace zerlo {
 namespace {
@@ -233,6 +233,9 @@ std::optional<WindowCommand> windowCommandOf(SDL_Scancode scancode, SDL_Keycode 
     if (scancode == SDL_SCANCODE_PRINTSCREEN) return WindowCommand::saveScreenshot;
     if (keycode == 's' && (modifiers & KMOD_CTRL) != 0 && altChord(modifiers)) {
         return WindowCommand::saveScreenshot;
+    }
+    if (keycode == 'r' && (modifiers & KMOD_CTRL) != 0 && altChord(modifiers)) {
+        return WindowCommand::toggleRecording;
     }
     return std::nullopt;
 }

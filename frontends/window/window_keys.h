@@ -15,7 +15,7 @@
 namespace zerlo {
 
 // Keys the window keeps for itself; the program never sees them.
-enum class WindowCommand { none, toggleFullscreen, saveScreenshot };
+enum class WindowCommand { none, toggleFullscreen, saveScreenshot, toggleRecording };
 
 // Feed it the keyboard events in the order SDL delivers them, and `eventsDrained` each
 // time the event queue is empty; it appends the PC keys to `buffer` in typing order.

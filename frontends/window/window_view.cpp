@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "machine/display/palette.h"
 #include "frontends/window/sdl_library.h"
+#include "machine/display/palette.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -26,16 +26,6 @@ struct SdlCall {
     SdlCall() {}
 };
 #endif
-
-constexpr std::array<std::uint32_t, 16> argbPalette = [] {
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const Rgb c = standardPalette[i];
-        colours[i] =
-            0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
-    }
-    return colours;
-}();
 
 Size usableScreenSize() {
     SDL_Rect bounds{};
@@ -80,27 +70,18 @@ std::unique_ptr<WindowView> WindowView::open(Aspect aspect, std::string& error) 
     SDL_Window* window =
         sdl().CreateWindow("Zerlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                            size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer =
-        window != nullptr ? sdl().CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* picture =
-        renderer != nullptr
-            ? sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  screenWidth, screenHeight)
-            : nullptr;
-    if (picture == nullptr) {
-        error = failure(window == nullptr     ? "no window"
-                        : renderer == nullptr ? "no renderer"
-                                              : "no texture");
+    SDL_Renderer* renderer = window != nullptr ? sdl().CreateRenderer(window, -1, 0) : nullptr;
+    if (renderer == nullptr) {
+        error = failure(window == nullptr ? "no window" : "no renderer");
         if (renderer != nullptr) sdl().DestroyRenderer(renderer);
         if (window != nullptr) sdl().DestroyWindow(window);
         sdl().Quit();
         return nullptr;
     }
-    sdl().SetTextureScaleMode(picture, SDL_ScaleModeNearest);
     sdl().SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
     // Characters come from text input, which also gives those of dead keys and input methods.
     sdl().StartTextInput();
-    std::unique_ptr<WindowView> view(new WindowView(aspect, window, renderer, picture));
+    std::unique_ptr<WindowView> view(new WindowView(aspect, window, renderer));
     // Black until the program draws; the first frame also readies the renderer, which can
     // take a while with a software rasteriser.
     static const Surface black{};
@@ -108,14 +89,12 @@ std::unique_ptr<WindowView> WindowView::open(Aspect aspect, std::string& error) 
     return view;
 }
 
-WindowView::WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer,
-                       SDL_Texture* picture)
-    : aspect_(aspect), window_(window), renderer_(renderer), picture_(picture) {}
+WindowView::WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer)
+    : aspect_(aspect), window_(window), renderer_(renderer) {}
 
 WindowView::~WindowView() {
     const SdlCall call;
-    if (prescaled_ != nullptr) sdl().DestroyTexture(prescaled_);
-    sdl().DestroyTexture(picture_);
+    if (texture_ != nullptr) sdl().DestroyTexture(texture_);
     sdl().DestroyRenderer(renderer_);
     sdl().DestroyWindow(window_);
     sdl().Quit();
@@ -123,56 +102,50 @@ WindowView::~WindowView() {
 
 void WindowView::present(const Surface& picture) {
     const SdlCall call;
-    uploadPicture(picture);
     int width = 0;
     int height = 0;
     sdl().GetRendererOutputSize(renderer_, &width, &height);
-    const Rect place = pictureRect(Size{width, height}, aspect_);
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
-
-    // Whole-pixel blocks first, then one smooth step of less than one block: the edges
-    // between screen pixels blend over at most one display pixel.
-    SDL_Texture* blocks = prescaled(Size{place.width, place.height});
-    if (blocks != nullptr) {
-        sdl().SetRenderTarget(renderer_, blocks);
-        sdl().RenderCopy(renderer_, picture_, nullptr, nullptr);
-        sdl().SetRenderTarget(renderer_, nullptr);
-    }
+    place_ = pictureRect(Size{width, height}, aspect_);
+    const Size size{place_.width, place_.height};
+    // Scaled here rather than by the renderer, so that the window shows exactly the picture
+    // that --picture seen saves; the renderer only copies it, texel for pixel.
+    drawSeenPicture(picture, size, seen_);
     sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     sdl().RenderClear(renderer_);
-    sdl().RenderCopy(renderer_, blocks != nullptr ? blocks : picture_, nullptr, &target);
+    if (SDL_Texture* shown = texture(size)) {
+        upload(shown);
+        const SDL_Rect target{place_.x, place_.y, place_.width, place_.height};
+        sdl().RenderCopy(renderer_, shown, nullptr, &target);
+    }
     sdl().RenderPresent(renderer_);
 }
 
-void WindowView::uploadPicture(const Surface& picture) {
-    void* texels = nullptr;
-    int pitch = 0;
-    if (sdl().LockTexture(picture_, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < screenHeight; ++y) {
-        const std::uint8_t* source = picture.row(y);
-        std::array<std::uint32_t, screenWidth> row;
-        for (int x = 0; x < screenWidth; ++x)
-            row[static_cast<std::size_t>(x)] = argbPalette[source[x] & 0x0F];
-        std::memcpy(static_cast<std::uint8_t*>(texels) + y * pitch, row.data(), sizeof row);
-    }
-    sdl().UnlockTexture(picture_);
+SDL_Texture* WindowView::texture(Size size) {
+    if (texture_ != nullptr && textureSize_ == size) return texture_;
+    if (texture_ != nullptr) sdl().DestroyTexture(texture_);
+    texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   size.width, size.height);
+    textureSize_ = size;
+    if (texture_ != nullptr) sdl().SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return texture_;
 }
 
-SDL_Texture* WindowView::prescaled(Size size) {
-    Size factors = prescaleFactors(size);
-    SDL_RendererInfo info{};
-    if (sdl().GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
-        factors.width = std::clamp(factors.width, 1, info.max_texture_width / screenWidth);
-        factors.height = std::clamp(factors.height, 1, info.max_texture_height / screenHeight);
+void WindowView::upload(SDL_Texture* shown) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (sdl().LockTexture(shown, nullptr, &texels, &pitch) != 0) return;
+    const Size size = seen_.size;
+    for (int y = 0; y < size.height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
+        const Rgb* source = &seen_.pixels[static_cast<std::size_t>(y) * size.width];
+        for (int x = 0; x < size.width; ++x) {
+            const Rgb c = source[x];
+            row[x] =
+                0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+        }
     }
-    const Size wanted{screenWidth * factors.width, screenHeight * factors.height};
-    if (prescaled_ != nullptr && prescaledSize_ == wanted) return prescaled_;
-    if (prescaled_ != nullptr) sdl().DestroyTexture(prescaled_);
-    prescaled_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     wanted.width, wanted.height);
-    prescaledSize_ = wanted;
-    if (prescaled_ != nullptr) sdl().SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-    return prescaled_;
+    sdl().UnlockTexture(shown);
 }
 
 void WindowView::toggleFullscreen() {

@@ -1,5 +1,5 @@
-// The window and what it shows: the 640 × 200 picture in the standard palette, scaled to
-// its shape and centred on black at any window size.
+// The window and what it shows: the 640 × 200 picture as seen (frontends/common/
+// seen_picture.h), at the largest size of its shape the window holds, centred on black.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -7,9 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "machine/display/surface.h"
 #include "frontends/common/front_end_options.h"
 #include "frontends/common/picture_layout.h"
+#include "frontends/common/seen_picture.h"
+#include "machine/display/surface.h"
 
 namespace zerlo {
 
@@ -24,6 +25,9 @@ public:
 
     // Draws the picture into the window and shows it.
     void present(const Surface& picture);
+    // The picture as last presented, and where it stands in the window.
+    const RgbPicture& presented() const { return seen_; }
+    Rect presentedRect() const { return place_; }
     void toggleFullscreen();
     void setTitle(const std::string& title);
     // The display's refresh rate, in frames per second.
@@ -34,17 +38,18 @@ public:
     bool waitEvent(SDL_Event& event);
 
 private:
-    WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* picture);
-    void uploadPicture(const Surface& picture);
-    // The texture of the nearest-neighbour step, sized for a picture of `size`.
-    SDL_Texture* prescaled(Size size);
+    WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer);
+    // The texture for a picture of `size`, one texel per window pixel.
+    SDL_Texture* texture(Size size);
+    void upload(SDL_Texture* texture);
 
     Aspect aspect_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    SDL_Texture* picture_;  // 640 × 200, one texel per screen pixel
-    SDL_Texture* prescaled_ = nullptr;
-    Size prescaledSize_;
+    SDL_Texture* texture_ = nullptr;
+    Size textureSize_;
+    RgbPicture seen_;
+    Rect place_;
 };
 
 }  // namespace zerlo

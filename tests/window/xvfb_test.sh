@@ -26,6 +26,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The window saves its screenshots and recordings in the current folder.
+cd "$work"
 
 fail() {
   echo "FAIL: $*"
@@ -107,6 +109,29 @@ xdotool key Return
 # The picture matches only once the trace has ended and the prompt waits.
 poll 60 same_picture ellipse ||
   fail "ellipse: the window differs from the headless picture in $(cat "$work/ellipse.diff") pixels"
+# Exactly the picture --picture seen saves: the window is 1280 × 960, its size at the start.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\n' --picture seen --screenshot "$work/ellipse-seen.png"
+shot "$work/ellipse-window.png"
+differing="$(compare -metric AE "$work/ellipse-seen.png" "$work/ellipse-window.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "ellipse: the window differs from --picture seen in $differing pixels"
+echo "ok: the window shows exactly the picture that --picture seen saves"
+
+# Ctrl+Alt+R records what the window shows into zerlo-0001.gif in the current folder, until
+# pressed again; Ctrl+Alt+S then saves the picture the recording must end on.
+xdotool key ctrl+alt+r
+sleep 0.3
+xdotool type --delay 50 "xyz"
+xdotool key BackSpace
+sleep 0.3
+xdotool key ctrl+alt+r ctrl+alt+s
+poll 10 test -s "$work/zerlo-0001.png" || fail "recording: no screenshot after the recording"
+convert "$work/zerlo-0001.gif" -coalesce "$work/frame-%03d.png" || fail "recording: the GIF does not decode"
+frames=("$work"/frame-*.png)
+((${#frames[@]} >= 3)) || fail "recording: only ${#frames[@]} frames"
+differing="$(compare -metric AE "${frames[-1]}" "$work/zerlo-0001.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "recording: the last frame differs from the window's picture in $differing pixels"
+echo "ok: Ctrl+Alt+R recorded ${#frames[@]} frames, the last one the window's picture"
+
 # Resized, the picture keeps its shape, centred between black bands.
 xdotool windowsize "$window" 1000 960
 letterboxed() {
