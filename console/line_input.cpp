@@ -37,8 +37,7 @@ void LineInput::editLine() {
             showBlock(false);
             return;
         }
-        const bool backspace =
-            key.character == keyBackspace || (key.character == 0 && key.scan == scanLeftArrow);
+        const bool backspace = key.character == keyBackspace || key == keyLeftArrow;
         if (backspace || key.character == keyEscape) {
             if (line_.length == 0) continue;
             showBlock(false);

@@ -7,10 +7,11 @@
 #include <initializer_list>
 #include <optional>
 
-#include "machine/x87/extended.h"
 #include "console/screen.h"
-#include "machine/x87/single.h"
 #include "console/string_store.h"
+#include "machine/keyboard/pc_key_table.h"
+#include "machine/x87/extended.h"
+#include "machine/x87/single.h"
 
 namespace zerlo {
 
@@ -30,11 +31,12 @@ struct InputLine {
     std::size_t readPosition = 0;
 };
 
-// The PC's codes of the editing keys.
-inline constexpr std::uint8_t keyEnter = 13;
-inline constexpr std::uint8_t keyBackspace = 8;
-inline constexpr std::uint8_t keyEscape = 27;
-inline constexpr std::uint8_t scanLeftArrow = 75;
+// The editing keys: Enter, Backspace and Esc by their characters (so Ctrl+M, Ctrl+H and
+// Ctrl+[ act alike), Left arrow by its code.
+inline constexpr std::uint8_t keyEnter = pcKey("Enter").plain.character;
+inline constexpr std::uint8_t keyBackspace = pcKey("Backspace").plain.character;
+inline constexpr std::uint8_t keyEscape = pcKey("Esc").plain.character;
+inline constexpr KeyCode keyLeftArrow = pcKey("Left").plain;
 
 class LineInput {
 public:

@@ -68,12 +68,12 @@ std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script
             continue;
         }
         if (byte == '\n' || byte == '\r') {
-            keys.push_back(*namedKey("Enter"));
+            keys.push_back(pcKey("Enter").plain);
             ++i;
             continue;
         }
         if (byte == '\t') {
-            keys.push_back(*namedKey("Tab"));
+            keys.push_back(pcKey("Tab").plain);
             ++i;
             continue;
         }

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/keyboard/pc_keys.h"
-#include "frontends/common/utf8.h"
 
 namespace zerlo {
 namespace {
@@ -13,29 +13,17 @@ constexpr char escape = '\x1b';
 // The longest escape sequence taken apart; a longer one is dropped as noise.
 constexpr std::size_t longestSequence = 32;
 
-constexpr KeyCode noCharacter(std::uint8_t scan) { return KeyCode{0, scan}; }
-
-constexpr KeyCode functionKey(int number) {
-    if (number == 11) return noCharacter(scanF11);
-    if (number == 12) return noCharacter(scanF12);
-    return noCharacter(static_cast<std::uint8_t>(scanF1 + number - 1));
-}
-
-constexpr KeyCode up = noCharacter(scanUp);
-constexpr KeyCode down = noCharacter(scanDown);
-constexpr KeyCode right = noCharacter(scanRight);
-constexpr KeyCode left = noCharacter(scanLeft);
-constexpr KeyCode home = noCharacter(scanHome);
-constexpr KeyCode end = noCharacter(scanEnd);
-constexpr KeyCode insert = noCharacter(scanInsert);
-constexpr KeyCode del = noCharacter(scanDelete);
-constexpr KeyCode pageUp = noCharacter(scanPageUp);
-constexpr KeyCode pageDown = noCharacter(scanPageDown);
+// The plain code of a key of the table, by its name.
+consteval KeyCode key(std::string_view name) { return pcKey(name).plain; }
 
 struct Sequence {
     std::string_view bytes;
     KeyCode key;
 };
+
+consteval Sequence sequence(std::string_view bytes, std::string_view keyName) {
+    return Sequence{bytes, key(keyName)};
+}
 
 // The escape sequences of the keys, in the canonical form that canonicalCsi and
 // canonicalSs3 give: CSI with its first parameter and its final byte, SS3 with its final
@@ -45,92 +33,92 @@ constexpr std::array sequences{
     // Cursor keys: CSI in the normal cursor mode (xterm, VT100, linux console, tmux,
     // screen), SS3 once application cursor keys are on. xterm sends "CSI 1;m A" with a
     // modifier.
-    Sequence{"\x1b[A", up},
-    Sequence{"\x1b[B", down},
-    Sequence{"\x1b[C", right},
-    Sequence{"\x1b[D", left},
-    Sequence{"\x1bOA", up},
-    Sequence{"\x1bOB", down},
-    Sequence{"\x1bOC", right},
-    Sequence{"\x1bOD", left},
+    sequence("\x1b[A", "Up"),
+    sequence("\x1b[B", "Down"),
+    sequence("\x1b[C", "Right"),
+    sequence("\x1b[D", "Left"),
+    sequence("\x1bOA", "Up"),
+    sequence("\x1bOB", "Down"),
+    sequence("\x1bOC", "Right"),
+    sequence("\x1bOD", "Left"),
     // rxvt: Shift with an arrow ends its CSI in a lower-case letter, Ctrl with an arrow
     // its SS3.
-    Sequence{"\x1b[a", up},
-    Sequence{"\x1b[b", down},
-    Sequence{"\x1b[c", right},
-    Sequence{"\x1b[d", left},
-    Sequence{"\x1bOa", up},
-    Sequence{"\x1bOb", down},
-    Sequence{"\x1bOc", right},
-    Sequence{"\x1bOd", left},
+    sequence("\x1b[a", "Up"),
+    sequence("\x1b[b", "Down"),
+    sequence("\x1b[c", "Right"),
+    sequence("\x1b[d", "Left"),
+    sequence("\x1bOa", "Up"),
+    sequence("\x1bOb", "Down"),
+    sequence("\x1bOc", "Right"),
+    sequence("\x1bOd", "Left"),
     // Home and End. xterm: CSI H and CSI F, SS3 H and SS3 F in application cursor mode.
     // VT220 numbering (linux console, tmux, screen, PuTTY): 1 and 4, the VT220's Find and
     // Select. rxvt: 7 and 8.
-    Sequence{"\x1b[H", home},
-    Sequence{"\x1b[F", end},
-    Sequence{"\x1bOH", home},
-    Sequence{"\x1bOF", end},
-    Sequence{"\x1b[1~", home},
-    Sequence{"\x1b[4~", end},
-    Sequence{"\x1b[7~", home},
-    Sequence{"\x1b[8~", end},
+    sequence("\x1b[H", "Home"),
+    sequence("\x1b[F", "End"),
+    sequence("\x1bOH", "Home"),
+    sequence("\x1bOF", "End"),
+    sequence("\x1b[1~", "Home"),
+    sequence("\x1b[4~", "End"),
+    sequence("\x1b[7~", "Home"),
+    sequence("\x1b[8~", "End"),
     // The editing block in VT220 numbering, which every terminal uses.
-    Sequence{"\x1b[2~", insert},
-    Sequence{"\x1b[3~", del},
-    Sequence{"\x1b[5~", pageUp},
-    Sequence{"\x1b[6~", pageDown},
+    sequence("\x1b[2~", "Insert"),
+    sequence("\x1b[3~", "Delete"),
+    sequence("\x1b[5~", "PgUp"),
+    sequence("\x1b[6~", "PgDn"),
     // F1 to F4: SS3 P to S (VT100, xterm, tmux, screen); xterm with a modifier sends
     // "CSI 1;m P"; VT220 numbering 11 to 14 (rxvt, PuTTY, xterm's VT220 keyboard).
-    Sequence{"\x1bOP", functionKey(1)},
-    Sequence{"\x1bOQ", functionKey(2)},
-    Sequence{"\x1bOR", functionKey(3)},
-    Sequence{"\x1bOS", functionKey(4)},
-    Sequence{"\x1b[P", functionKey(1)},
-    Sequence{"\x1b[Q", functionKey(2)},
-    Sequence{"\x1b[R", functionKey(3)},
-    Sequence{"\x1b[S", functionKey(4)},
-    Sequence{"\x1b[11~", functionKey(1)},
-    Sequence{"\x1b[12~", functionKey(2)},
-    Sequence{"\x1b[13~", functionKey(3)},
-    Sequence{"\x1b[14~", functionKey(4)},
+    sequence("\x1bOP", "F1"),
+    sequence("\x1bOQ", "F2"),
+    sequence("\x1bOR", "F3"),
+    sequence("\x1bOS", "F4"),
+    sequence("\x1b[P", "F1"),
+    sequence("\x1b[Q", "F2"),
+    sequence("\x1b[R", "F3"),
+    sequence("\x1b[S", "F4"),
+    sequence("\x1b[11~", "F1"),
+    sequence("\x1b[12~", "F2"),
+    sequence("\x1b[13~", "F3"),
+    sequence("\x1b[14~", "F4"),
     // The linux console: F1 to F5 as CSI [ A to CSI [ E.
-    Sequence{"\x1b[[A", functionKey(1)},
-    Sequence{"\x1b[[B", functionKey(2)},
-    Sequence{"\x1b[[C", functionKey(3)},
-    Sequence{"\x1b[[D", functionKey(4)},
-    Sequence{"\x1b[[E", functionKey(5)},
+    sequence("\x1b[[A", "F1"),
+    sequence("\x1b[[B", "F2"),
+    sequence("\x1b[[C", "F3"),
+    sequence("\x1b[[D", "F4"),
+    sequence("\x1b[[E", "F5"),
     // F5 to F12 in VT220 numbering, which skips 16 and 22.
-    Sequence{"\x1b[15~", functionKey(5)},
-    Sequence{"\x1b[17~", functionKey(6)},
-    Sequence{"\x1b[18~", functionKey(7)},
-    Sequence{"\x1b[19~", functionKey(8)},
-    Sequence{"\x1b[20~", functionKey(9)},
-    Sequence{"\x1b[21~", functionKey(10)},
-    Sequence{"\x1b[23~", functionKey(11)},
-    Sequence{"\x1b[24~", functionKey(12)},
+    sequence("\x1b[15~", "F5"),
+    sequence("\x1b[17~", "F6"),
+    sequence("\x1b[18~", "F7"),
+    sequence("\x1b[19~", "F8"),
+    sequence("\x1b[20~", "F9"),
+    sequence("\x1b[21~", "F10"),
+    sequence("\x1b[23~", "F11"),
+    sequence("\x1b[24~", "F12"),
     // The numeric keypad in application mode (SS3 M, j to y), which a terminal may have
     // been left in: the keys it types with Num Lock on, with the keypad's scan codes.
-    Sequence{"\x1bOM", KeyCode{13, scanEnter}},
-    Sequence{"\x1bOj", KeyCode{'*', 55}},
-    Sequence{"\x1bOk", KeyCode{'+', 78}},
-    Sequence{"\x1bOm", KeyCode{'-', 74}},
-    Sequence{"\x1bOn", KeyCode{'.', scanDelete}},
-    Sequence{"\x1bOo", KeyCode{'/', 53}},
-    Sequence{"\x1bOp", KeyCode{'0', scanInsert}},
-    Sequence{"\x1bOq", KeyCode{'1', scanEnd}},
-    Sequence{"\x1bOr", KeyCode{'2', scanDown}},
-    Sequence{"\x1bOs", KeyCode{'3', scanPageDown}},
-    Sequence{"\x1bOt", KeyCode{'4', scanLeft}},
-    Sequence{"\x1bOu", KeyCode{'5', 76}},
-    Sequence{"\x1bOv", KeyCode{'6', scanRight}},
-    Sequence{"\x1bOw", KeyCode{'7', scanHome}},
-    Sequence{"\x1bOx", KeyCode{'8', scanUp}},
-    Sequence{"\x1bOy", KeyCode{'9', scanPageUp}},
+    sequence("\x1bOM", "NumpadEnter"),
+    sequence("\x1bOj", "NumpadMultiply"),
+    sequence("\x1bOk", "NumpadAdd"),
+    sequence("\x1bOm", "NumpadSubtract"),
+    sequence("\x1bOn", "NumpadDecimal"),
+    sequence("\x1bOo", "NumpadDivide"),
+    sequence("\x1bOp", "Numpad0"),
+    sequence("\x1bOq", "Numpad1"),
+    sequence("\x1bOr", "Numpad2"),
+    sequence("\x1bOs", "Numpad3"),
+    sequence("\x1bOt", "Numpad4"),
+    sequence("\x1bOu", "Numpad5"),
+    sequence("\x1bOv", "Numpad6"),
+    sequence("\x1bOw", "Numpad7"),
+    sequence("\x1bOx", "Numpad8"),
+    sequence("\x1bOy", "Numpad9"),
 };
 
 std::optional<KeyCode> keyOfSequence(std::string_view canonical) {
-    for (const Sequence& sequence : sequences) {
-        if (sequence.bytes == canonical) return sequence.key;
+    for (const Sequence& entry : sequences) {
+        if (entry.bytes == canonical) return entry.key;
     }
     return std::nullopt;
 }
@@ -156,29 +144,21 @@ bool isFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 KeyCode keyOfByte(unsigned char byte) {
     switch (byte) {
         case 13:
-            return KeyCode{13, scanEnter};
+            return key("Enter");
         // The erase key sends DEL on most terminals and ^H on some.
         case 8:
         case 127:
-            return KeyCode{8, scanBackspace};
+            return key("Backspace");
         case 9:
-            return KeyCode{9, scanTab};
+            return key("Tab");
         case 27:
-            return KeyCode{27, scanEscape};
-        case 0:
-            return noCharacter(scanCodeOfCharacter('2'));  // Ctrl+@, Ctrl+2, Ctrl+Space
-        case 28:
-            return KeyCode{28, scanCodeOfCharacter('\\')};
-        case 29:
-            return KeyCode{29, scanCodeOfCharacter(']')};
-        case 30:
-            return KeyCode{30, scanCodeOfCharacter('6')};
-        case 31:
-            return KeyCode{31, scanCodeOfCharacter('-')};
+            return key("Esc");
         default:
             break;
     }
-    if (byte < 32) return ctrlKey(static_cast<char>('A' + byte - 1));
+    // Every control code is the Ctrl chord of a typing key (NUL: Ctrl+2, as Ctrl+@ and
+    // Ctrl+Space send it).
+    if (byte < 32) return *controlCodeKey(byte);
     return characterKey(byte);
 }
 

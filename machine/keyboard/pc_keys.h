@@ -1,36 +1,41 @@
-// The PC keyboard's codes: named keys, and the scan codes of the keys that type ASCII
-// characters on a US layout.
+// The PC keyboard's codes looked up in its table: keys by name, by character, and the
+// chords with a letter.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "machine/keyboard/pc_key_table.h"
 #include "machine/platform.h"
 
 namespace zerlo {
 
-inline constexpr std::uint8_t scanEscape = 1;
-inline constexpr std::uint8_t scanBackspace = 14;
-inline constexpr std::uint8_t scanTab = 15;
-inline constexpr std::uint8_t scanEnter = 28;
-inline constexpr std::uint8_t scanF1 = 59;
-inline constexpr std::uint8_t scanHome = 71;
-inline constexpr std::uint8_t scanUp = 72;
-inline constexpr std::uint8_t scanPageUp = 73;
-inline constexpr std::uint8_t scanLeft = 75;
-inline constexpr std::uint8_t scanRight = 77;
-inline constexpr std::uint8_t scanEnd = 79;
-inline constexpr std::uint8_t scanDown = 80;
-inline constexpr std::uint8_t scanPageDown = 81;
-inline constexpr std::uint8_t scanInsert = 82;
-inline constexpr std::uint8_t scanDelete = 83;
-inline constexpr std::uint8_t scanF11 = 133;
-inline constexpr std::uint8_t scanF12 = 134;
+// Scan codes by name, for code that names keys.
+inline constexpr std::uint8_t scanEscape = pcKey("Esc").scan;
+inline constexpr std::uint8_t scanBackspace = pcKey("Backspace").scan;
+inline constexpr std::uint8_t scanTab = pcKey("Tab").scan;
+inline constexpr std::uint8_t scanEnter = pcKey("Enter").scan;
+inline constexpr std::uint8_t scanF1 = pcKey("F1").scan;
+inline constexpr std::uint8_t scanHome = pcKey("Home").scan;
+inline constexpr std::uint8_t scanUp = pcKey("Up").scan;
+inline constexpr std::uint8_t scanPageUp = pcKey("PgUp").scan;
+inline constexpr std::uint8_t scanLeft = pcKey("Left").scan;
+inline constexpr std::uint8_t scanRight = pcKey("Right").scan;
+inline constexpr std::uint8_t scanEnd = pcKey("End").scan;
+inline constexpr std::uint8_t scanDown = pcKey("Down").scan;
+inline constexpr std::uint8_t scanPageDown = pcKey("PgDn").scan;
+inline constexpr std::uint8_t scanInsert = pcKey("Insert").scan;
+inline constexpr std::uint8_t scanDelete = pcKey("Delete").scan;
+inline constexpr std::uint8_t scanF11 = pcKey("F11").scan;
+inline constexpr std::uint8_t scanF12 = pcKey("F12").scan;
 
 // A key by its name as keystroke scripts write it ("Enter", "F1", "PgUp", ...), names
-// compared without regard to case.
+// compared without regard to case: its plain code.
 std::optional<KeyCode> namedKey(std::string_view name);
+
+// The typing key that gives an ASCII character on the US layout, plain or with Shift.
+const PcKey* typingKeyOf(std::uint8_t character);
 
 // The scan code of the key that types an ASCII character, 0 for other characters.
 std::uint8_t scanCodeOfCharacter(std::uint8_t character);
@@ -38,9 +43,12 @@ std::uint8_t scanCodeOfCharacter(std::uint8_t character);
 // The key that types a character: its code page 437 code and, for ASCII, its scan code.
 KeyCode characterKey(std::uint8_t code);
 
+// The typing key whose Ctrl chord gives a control code (0 to 31), and that chord.
+std::optional<KeyCode> controlCodeKey(std::uint8_t code);
+
 // Ctrl with a letter: the control code and the letter's scan code.
 KeyCode ctrlKey(char letter);
-// Alt with a letter or digit: no character, the key's scan code.
+// Alt with a letter: no character, the key's scan code.
 KeyCode altKey(char letter);
 
 }  // namespace zerlo

@@ -1,0 +1,14 @@
+// Key codes in test messages as "{character, scan}".
+#pragma once
+
+#include <ostream>
+
+#include "machine/platform.h"
+
+namespace zerlo {
+
+inline void PrintTo(KeyCode key, std::ostream* out) {
+    *out << '{' << int{key.character} << ", " << int{key.scan} << '}';
+}
+
+}  // namespace zerlo
