@@ -99,6 +99,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
     const int exitCode = runProgram(*platform);
     bool written = true;
     if (recording) {
+        recorder->endOfRun();
         const std::string error = recording->close(clock.now() - start);
         if (!error.empty()) {
             std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": "

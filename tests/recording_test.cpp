@@ -12,6 +12,7 @@
 #include "frontends/common/png_file.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/seen_picture.h"
+#include "frontends/common/text_picture.h"
 #include "frontends/headless/headless_front_end.h"
 #include "plotter/program.h"
 #include "support/child_process.h"
@@ -115,6 +116,29 @@ TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
     EXPECT_NEAR(totalDelay(decoded(gif)) / 100.0, 30, 3);
 }
 
+TEST(Recording, ARunTimeErrorEndsOnTheMessage) {
+    const std::string path = temporaryPath("error.gif");
+    std::chrono::steady_clock::time_point now{};
+    HeadlessFrontEnd headless(testing::keysOf(" 1e39\n"), {});
+    std::string error;
+    const auto recording = GifRecording::open(path, PictureShape::raw, Aspect::display, error);
+    ASSERT_NE(recording, nullptr) << error;
+    {
+        RecordingDisplay recorder(headless.platform(), *recording,
+                                  [&] { return now.time_since_epoch(); });
+        EXPECT_EQ(runProgram(recorder.platform()), 0);
+        now += std::chrono::seconds(1);
+        recorder.endOfRun();
+    }
+    EXPECT_EQ(recording->close(now.time_since_epoch()), "");
+    const GifMovie movie = decoded(path);
+    ASSERT_FALSE(movie.frames.empty());
+    Surface message;
+    drawTextScreen(headless.lastTextScreen(), message);
+    EXPECT_EQ(composeGif(movie, movie.frames.size() - 1), indicesOf(message));
+    EXPECT_EQ(headless.lastTextScreen().at(3, 1).character, 'E');
+}
+
 TEST(Recording, AnUnwritableRecordingFailsBeforeTheRun) {
     const testing::ChildResult run = testing::runChild(
         {ZERLO_BINARY, "--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
@@ -156,6 +180,25 @@ TEST(SeenPicture, BlocksAreCrispAndEdgesBlendOverOnePixel) {
     }
     EXPECT_GE(whole, 3);
     EXPECT_LE(blended, 2);
+}
+
+TEST(SeenPicture, RedrawingTheChangedRowsGivesTheWholeDrawing) {
+    Surface surface;
+    for (std::size_t i = 0; i < surface.pixels.size(); ++i)
+        surface.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+    for (const Size size : {Size{1280, 960}, Size{1000, 750}, Size{1280, 400}, Size{300, 225}}) {
+        RgbPicture picture;
+        drawSeenPicture(surface, size, picture);
+        Surface changed = surface;
+        for (int y : {0, 57, 58, 199})
+            for (int x = 0; x < screenWidth; x += 3) changed.row(y)[x] = colourWhite;
+        redrawSeenRows(changed, picture, 0, 0);
+        redrawSeenRows(changed, picture, 57, 58);
+        redrawSeenRows(changed, picture, 199, 199);
+        RgbPicture whole;
+        drawSeenPicture(changed, size, whole);
+        EXPECT_EQ(picture.pixels, whole.pixels) << size.width << " x " << size.height;
+    }
 }
 
 TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {

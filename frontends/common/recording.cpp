@@ -171,9 +171,26 @@ void GifRecording::indicesOf(const Surface& shown) {
         }
         return;
     }
-    drawSeenPicture(shown, size_, seen_);
+    // Only the rows that changed are scaled and matched to the palette again.
+    RowRange drawn{0, size_.height - 1};
+    if (seen_.pixels.empty()) {
+        drawSeenPicture(shown, size_, seen_);
+    } else {
+        int first = 0;
+        int last = screenHeight - 1;
+        auto same = [&](int y) {
+            return std::memcmp(shown.row(y), lastShown_.row(y), screenWidth) == 0;
+        };
+        while (first <= last && same(first)) ++first;
+        while (last >= first && same(last)) --last;
+        if (first > last) return;
+        drawn = redrawSeenRows(shown, seen_, first, last);
+    }
+    lastShown_ = shown;
     const NearestColour& nearest = seenColours();
-    std::transform(seen_.pixels.begin(), seen_.pixels.end(), current_.begin(),
+    const auto from = static_cast<std::ptrdiff_t>(drawn.first) * size_.width;
+    const auto to = static_cast<std::ptrdiff_t>(drawn.last + 1) * size_.width;
+    std::transform(seen_.pixels.begin() + from, seen_.pixels.begin() + to, current_.begin() + from,
                    [&](Rgb colour) { return nearest(colour); });
 }
 
@@ -196,12 +213,14 @@ void RecordingDisplay::surfaceChanged() {
 void RecordingDisplay::showText(const TextScreen& screen) {
     inner_.display.showText(screen);
     text_ = &screen;
+    lastText_ = screen;
     surface_ = nullptr;
     changed();
 }
 
 void RecordingDisplay::textChanged() {
     inner_.display.textChanged();
+    if (text_ != nullptr) lastText_ = *text_;
     changed();
 }
 
@@ -209,6 +228,17 @@ bool RecordingDisplay::waitForKey() {
     // What was drawn last stays on the screen while the program waits.
     if (changed_) take(clock_());
     return inner_.keyboard.waitForKey();
+}
+
+void RecordingDisplay::endOfRun() {
+    // The program's screens are gone with the run: only the copy of the text is left.
+    if (!changed_ || text_ == nullptr) return;
+    const bool blank = std::all_of(lastText_.cells.begin(), lastText_.cells.end(),
+                                   [](TextCell cell) { return cell.character == ' '; });
+    if (blank) return;
+    changed_ = false;
+    drawTextScreen(lastText_, textPicture_);
+    recording_.take(textPicture_, clock_());
 }
 
 void RecordingDisplay::changed() {
@@ -220,7 +250,7 @@ void RecordingDisplay::changed() {
 void RecordingDisplay::take(GifRecording::Time now) {
     changed_ = false;
     if (text_ != nullptr) {
-        drawTextScreen(*text_, textPicture_);
+        drawTextScreen(lastText_, textPicture_);
         recording_.take(textPicture_, now);
     } else if (surface_ != nullptr) {
         recording_.take(*surface_, now);

@@ -48,6 +48,7 @@ private:
     std::vector<std::uint8_t> beforePending_;  // and before it
     std::vector<std::uint8_t> current_;
     RgbPicture seen_;
+    Surface lastShown_;     // the surface seen_ was scaled from
     bool pending_ = false;  // a frame, written once its delay is known
     GifFrame pendingFrame_;
     std::int64_t pendingSince_ = 0;  // in hundredths of a second since the start
@@ -73,6 +74,11 @@ public:
     std::optional<KeyCode> takeKey() override { return inner_.keyboard.takeKey(); }
     bool waitForKey() override;
 
+    // The run has ended: a run-time error's message on the text screen is the last frame.
+    // After a normal end the display is back in its cleared text mode, and the recording
+    // ends on the last picture of the program.
+    void endOfRun();
+
 private:
     void changed();
     void take(GifRecording::Time now);
@@ -82,6 +88,7 @@ private:
     std::function<GifRecording::Time()> clock_;
     const Surface* surface_ = nullptr;
     const TextScreen* text_ = nullptr;
+    TextScreen lastText_;  // kept, for the end of the run
     Surface textPicture_;
     bool changed_ = false;  // the picture changed since the last frame was taken
 };

@@ -62,15 +62,23 @@ Size seenPictureSize(Aspect aspect) {
 }
 
 void drawSeenPicture(const Surface& surface, Size size, RgbPicture& picture) {
+    picture.size = size;
+    picture.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
+    redrawSeenRows(surface, picture, 0, screenHeight - 1);
+}
+
+RowRange redrawSeenRows(const Surface& surface, RgbPicture& picture, int first, int last) {
+    const Size size = picture.size;
     const Size factors = prescaleFactors(size);
     const std::vector<Sample> columns = samplesAlong(size.width, screenWidth, factors.width);
     const std::vector<Sample> rows = samplesAlong(size.height, screenHeight, factors.height);
 
     // Each source row scaled across once, in 256ths of a colour value.
-    std::vector<Channels> across(static_cast<std::size_t>(size.width) * screenHeight);
-    for (int y = 0; y < screenHeight; ++y) {
+    const int count = last - first + 1;
+    std::vector<Channels> across(static_cast<std::size_t>(size.width) * count);
+    for (int y = first; y <= last; ++y) {
         const std::uint8_t* source = surface.row(y);
-        Channels* out = &across[static_cast<std::size_t>(y) * size.width];
+        Channels* out = &across[static_cast<std::size_t>(y - first) * size.width];
         for (int x = 0; x < size.width; ++x) {
             const Sample& s = columns[static_cast<std::size_t>(x)];
             out[x] = blend(channelsOf(standardPalette[source[s.first] & 0x0F]),
@@ -78,18 +86,37 @@ void drawSeenPicture(const Surface& surface, Size size, RgbPicture& picture) {
         }
     }
 
-    picture.size = size;
-    picture.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
+    RowRange drawn{0, -1};
     for (int y = 0; y < size.height; ++y) {
         const Sample& s = rows[static_cast<std::size_t>(y)];
-        const Channels* first = &across[static_cast<std::size_t>(s.first) * size.width];
-        const Channels* second = &across[static_cast<std::size_t>(s.second) * size.width];
+        if (s.second < first || s.first > last) continue;
+        if (drawn.last < drawn.first) drawn.first = y;
+        drawn.last = y;
+        // A row that blends a changed source row with an unchanged one is drawn from the
+        // surface again for the unchanged one.
+        std::vector<Channels> outside;
+        auto rowAcross = [&](int sourceRow) -> const Channels* {
+            if (sourceRow >= first && sourceRow <= last)
+                return &across[static_cast<std::size_t>(sourceRow - first) * size.width];
+            outside.resize(static_cast<std::size_t>(size.width));
+            const std::uint8_t* source = surface.row(sourceRow);
+            for (int x = 0; x < size.width; ++x) {
+                const Sample& c = columns[static_cast<std::size_t>(x)];
+                outside[static_cast<std::size_t>(x)] =
+                    blend(channelsOf(standardPalette[source[c.first] & 0x0F]),
+                          channelsOf(standardPalette[source[c.second] & 0x0F]), c.weight);
+            }
+            return outside.data();
+        };
+        const Channels* firstRow = rowAcross(s.first);
+        const Channels* secondRow = rowAcross(s.second);
         Rgb* out = &picture.pixels[static_cast<std::size_t>(y) * size.width];
         for (int x = 0; x < size.width; ++x) {
-            const Channels c = blend(first[x], second[x], s.weight);
+            const Channels c = blend(firstRow[x], secondRow[x], s.weight);
             out[x] = Rgb{rounded(c.red), rounded(c.green), rounded(c.blue)};
         }
     }
+    return drawn;
 }
 
 }  // namespace zerlo

@@ -25,5 +25,13 @@ Size seenPictureSize(Aspect aspect);
 // Scales the surface to `size` into `picture` (its buffer is reused). Integer arithmetic
 // only, so that every processor gives the same pixels.
 void drawSeenPicture(const Surface& surface, Size size, RgbPicture& picture);
+// The same for the output rows that show surface rows `first` to `last`, in a picture
+// drawn whole at the same size before: the rest stays as it is. Gives the output rows
+// drawn.
+struct RowRange {
+    int first = 0;
+    int last = -1;
+};
+RowRange redrawSeenRows(const Surface& surface, RgbPicture& picture, int first, int last);
 
 }  // namespace zerlo
