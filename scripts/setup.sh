@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Zerlo need, when run as root;
-# otherwise names the missing ones. Usage: scripts/setup.sh [build|test]
+# otherwise names the missing ones. Usage: scripts/setup.sh [build|package|test]
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev)
+build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libgtest-dev libbenchmark-dev scdoc)
+package_packages=(dpkg-dev file)
+test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev
+  lintian desktop-file-utils appstream)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  package) wanted+=("${package_packages[@]}") ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do
