@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Makes the README's pictures: the help screen's three examples, drawn by the headless
-# program and shown at the 4:3 shape of the original display (ImageMagick's nearest-
-# neighbour -sample keeps the pixels crisp).
+# Makes the README's pictures with the program itself: the ellipse traced as a fast 386
+# drew it, as an animated GIF, and the help screen's three examples, each as the display
+# shows it (--picture seen).
 # Usage: docs/make-pictures.sh [path to zerlo]
 set -euo pipefail
 docs="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 zerlo="${1:-$docs/../build/release/zerlo}"
+"$zerlo" --headless --pace 386 --picture seen --type ' 0.2,0,4,0,0,-1
+' --record "$docs/ellipse-trace.gif"
 draw() {
   local name="$1" coefficients="$2"
-  "$zerlo" --headless --type " $coefficients
-" --screenshot "$docs/$name-640x200.png"
-  convert "$docs/$name-640x200.png" -sample 640x480\! "$docs/$name.png"
-  rm "$docs/$name-640x200.png"
+  "$zerlo" --headless --picture seen --type " $coefficients
+" --screenshot "$docs/$name.png"
 }
 draw parabola 1,0,0,0,-1,0
 draw ellipse 0.2,0,4,0,0,-1
