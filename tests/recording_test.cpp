@@ -182,22 +182,31 @@ TEST(SeenPicture, BlocksAreCrispAndEdgesBlendOverOnePixel) {
     EXPECT_LE(blended, 2);
 }
 
-TEST(SeenPicture, RedrawingTheChangedRowsGivesTheWholeDrawing) {
+TEST(SeenPicture, AnUpdateDrawsTheChangedRowsAsADrawingOfTheWholeWould) {
     Surface surface;
     for (std::size_t i = 0; i < surface.pixels.size(); ++i)
         surface.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
     for (const Size size : {Size{1280, 960}, Size{1000, 750}, Size{1280, 400}, Size{300, 225}}) {
-        RgbPicture picture;
-        drawSeenPicture(surface, size, picture);
+        SeenPicture seen;
+        seen.resize(size);
+        EXPECT_EQ(seen.update(surface).last, size.height - 1) << "drawn whole at first";
+        EXPECT_TRUE(seen.update(surface).empty()) << "nothing changed";
         Surface changed = surface;
         for (int y : {0, 57, 58, 199})
             for (int x = 0; x < screenWidth; x += 3) changed.row(y)[x] = colourWhite;
-        redrawSeenRows(changed, picture, 0, 0);
-        redrawSeenRows(changed, picture, 57, 58);
-        redrawSeenRows(changed, picture, 199, 199);
+        const RowRange drawn = seen.update(changed);
+        EXPECT_EQ(drawn.first, 0);
+        EXPECT_EQ(drawn.last, size.height - 1);
         RgbPicture whole;
         drawSeenPicture(changed, size, whole);
-        EXPECT_EQ(picture.pixels, whole.pixels) << size.width << " x " << size.height;
+        EXPECT_EQ(seen.picture().pixels, whole.pixels) << size.width << " x " << size.height;
+        // One changed row redraws only the output rows near it.
+        changed.row(100)[320] = colourBlack;
+        const RowRange near = seen.update(changed);
+        EXPECT_GT(near.first, size.height * 95 / 200);
+        EXPECT_LT(near.last, size.height * 105 / 200);
+        drawSeenPicture(changed, size, whole);
+        EXPECT_EQ(seen.picture().pixels, whole.pixels) << size.width << " x " << size.height;
     }
 }
 

@@ -107,7 +107,9 @@ GifRecording::GifRecording(std::string path, PictureShape shape, Aspect aspect,
     : path_(std::move(path)),
       shape_(shape),
       size_(shape == PictureShape::raw ? Size{screenWidth, screenHeight} : seenPictureSize(aspect)),
-      writer_(std::move(writer)) {}
+      writer_(std::move(writer)) {
+    seen_.resize(size_);
+}
 
 bool GifRecording::due(Time now) const {
     return !pending_ || centisecondsOf(now) >= pendingSince_ + shortestFrameDelay;
@@ -172,25 +174,13 @@ void GifRecording::indicesOf(const Surface& shown) {
         return;
     }
     // Only the rows that changed are scaled and matched to the palette again.
-    RowRange drawn{0, size_.height - 1};
-    if (seen_.pixels.empty()) {
-        drawSeenPicture(shown, size_, seen_);
-    } else {
-        int first = 0;
-        int last = screenHeight - 1;
-        auto same = [&](int y) {
-            return std::memcmp(shown.row(y), lastShown_.row(y), screenWidth) == 0;
-        };
-        while (first <= last && same(first)) ++first;
-        while (last >= first && same(last)) --last;
-        if (first > last) return;
-        drawn = redrawSeenRows(shown, seen_, first, last);
-    }
-    lastShown_ = shown;
+    const RowRange drawn = seen_.update(shown);
+    if (drawn.empty()) return;
+    const RgbPicture& seen = seen_.picture();
     const NearestColour& nearest = seenColours();
     const auto from = static_cast<std::ptrdiff_t>(drawn.first) * size_.width;
     const auto to = static_cast<std::ptrdiff_t>(drawn.last + 1) * size_.width;
-    std::transform(seen_.pixels.begin() + from, seen_.pixels.begin() + to, current_.begin() + from,
+    std::transform(seen.pixels.begin() + from, seen.pixels.begin() + to, current_.begin() + from,
                    [&](Rgb colour) { return nearest(colour); });
 }
 

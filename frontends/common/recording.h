@@ -47,8 +47,7 @@ private:
     std::vector<std::uint8_t> lastFrame_;      // the picture with the pending frame
     std::vector<std::uint8_t> beforePending_;  // and before it
     std::vector<std::uint8_t> current_;
-    RgbPicture seen_;
-    Surface lastShown_;     // the surface seen_ was scaled from
+    SeenPicture seen_;
     bool pending_ = false;  // a frame, written once its delay is known
     GifFrame pendingFrame_;
     std::int64_t pendingSince_ = 0;  // in hundredths of a second since the start

@@ -10,16 +10,17 @@ namespace zerlo {
 
 // The SDL functions the window front-end calls, by their names without the prefix.
 struct SdlLibrary {
-#define ZERLO_SDL_FUNCTIONS(X)                                                                     \
-    X(CreateRenderer)                                                                              \
-    X(CreateTexture)                                                                               \
-    X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetCurrentDisplayMode) \
-        X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetRendererInfo)          \
-            X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(InitSubSystem)   \
-                X(LockTexture) X(PollEvent) X(PushEvent) X(Quit) X(RenderClear) X(RenderCopy)      \
-                    X(RenderPresent) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)           \
-                        X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)      \
-                            X(SetWindowTitle) X(StartTextInput) X(UnlockTexture) X(WaitEvent)      \
+#define ZERLO_SDL_FUNCTIONS(X)                                                                   \
+    X(CreateRenderer)                                                                            \
+    X(CreateTexture)                                                                             \
+    X(CreateWindow)                                                                              \
+    X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetCurrentDisplayMode)               \
+        X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetRendererInfo)        \
+            X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(InitSubSystem) \
+                X(LockTexture) X(PollEvent) X(PushEvent) X(Quit) X(RenderClear) X(RenderCopy)    \
+                    X(RenderPresent) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)         \
+                        X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)    \
+                            X(SetWindowTitle) X(StartTextInput) X(UnlockTexture) X(WaitEvent)    \
                                 X(WaitEventTimeout) X(getenv)
 #define ZERLO_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
     ZERLO_SDL_FUNCTIONS(ZERLO_SDL_POINTER)

@@ -147,6 +147,8 @@ private:
                 }
                 break;
             case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (view_) view_->redrawWhole();
                 changed_ = true;
                 break;
             case SDL_KEYDOWN:

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "frontends/window/sdl_library.h"
 #include "machine/display/palette.h"
@@ -108,12 +109,16 @@ void WindowView::present(const Surface& picture) {
     place_ = pictureRect(Size{width, height}, aspect_);
     const Size size{place_.width, place_.height};
     // Scaled here rather than by the renderer, so that the window shows exactly the picture
-    // that --picture seen saves; the renderer only copies it, texel for pixel.
-    drawSeenPicture(picture, size, seen_);
+    // that --picture seen saves; the renderer only copies it, texel for pixel. Only the
+    // rows that changed are scaled and copied again.
+    const bool whole =
+        std::exchange(uploadWhole_, false) || texture_ == nullptr || textureSize_ != size;
+    seen_.resize(size);
+    const RowRange changed = seen_.update(picture);
     sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     sdl().RenderClear(renderer_);
     if (SDL_Texture* shown = texture(size)) {
-        upload(shown);
+        upload(shown, whole ? RowRange{0, size.height - 1} : changed);
         const SDL_Rect target{place_.x, place_.y, place_.width, place_.height};
         sdl().RenderCopy(renderer_, shown, nullptr, &target);
     }
@@ -130,15 +135,18 @@ SDL_Texture* WindowView::texture(Size size) {
     return texture_;
 }
 
-void WindowView::upload(SDL_Texture* shown) {
+void WindowView::upload(SDL_Texture* shown, RowRange rows) {
+    if (rows.empty()) return;
+    const RgbPicture& seen = seen_.picture();
+    const Size size = seen.size;
+    const SDL_Rect area{0, rows.first, size.width, rows.last - rows.first + 1};
     void* texels = nullptr;
     int pitch = 0;
-    if (sdl().LockTexture(shown, nullptr, &texels, &pitch) != 0) return;
-    const Size size = seen_.size;
-    for (int y = 0; y < size.height; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-        const Rgb* source = &seen_.pixels[static_cast<std::size_t>(y) * size.width];
+    if (sdl().LockTexture(shown, &area, &texels, &pitch) != 0) return;
+    for (int y = rows.first; y <= rows.last; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
+                                                     (y - rows.first) * pitch);
+        const Rgb* source = &seen.pixels[static_cast<std::size_t>(y) * size.width];
         for (int x = 0; x < size.width; ++x) {
             const Rgb c = source[x];
             row[x] =

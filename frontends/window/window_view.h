@@ -26,8 +26,10 @@ public:
     // Draws the picture into the window and shows it.
     void present(const Surface& picture);
     // The picture as last presented, and where it stands in the window.
-    const RgbPicture& presented() const { return seen_; }
+    const RgbPicture& presented() const { return seen_.picture(); }
     Rect presentedRect() const { return place_; }
+    // The next present draws the whole picture (the renderer lost its textures).
+    void redrawWhole() { uploadWhole_ = true; }
     void toggleFullscreen();
     void setTitle(const std::string& title);
     // The display's refresh rate, in frames per second.
@@ -41,15 +43,17 @@ private:
     WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer);
     // The texture for a picture of `size`, one texel per window pixel.
     SDL_Texture* texture(Size size);
-    void upload(SDL_Texture* texture);
+    // Copies the rows of the picture into the texture.
+    void upload(SDL_Texture* texture, RowRange rows);
 
     Aspect aspect_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     Size textureSize_;
-    RgbPicture seen_;
+    SeenPicture seen_;
     Rect place_;
+    bool uploadWhole_ = true;
 };
 
 }  // namespace zerlo
