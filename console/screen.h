@@ -60,7 +60,6 @@ public:
     const ClipRect& clipRect() const { return clip_; }
     const Surface& surface() const { return surface_; }
     Surface& surface() { return surface_; }
-    const TextScreen& textScreen() const { return text_; }
 
     // Pixels changed by drawing; tells the display.
     void surfaceChanged();

@@ -58,7 +58,6 @@ public:
     ConsoleString make(Bytes text, std::uint16_t position);
 
     std::size_t descriptorsInUse() const;
-    std::size_t spaceInUse() const { return top_; }
 
 private:
     friend class ConsoleString;

@@ -106,8 +106,8 @@ void WindowView::present(const Surface& picture) {
     int width = 0;
     int height = 0;
     sdl().GetRendererOutputSize(renderer_, &width, &height);
-    place_ = pictureRect(Size{width, height}, aspect_);
-    const Size size{place_.width, place_.height};
+    const Rect place = pictureRect(Size{width, height}, aspect_);
+    const Size size{place.width, place.height};
     // Scaled here rather than by the renderer, so that the window shows exactly the picture
     // that --picture seen saves; the renderer only copies it, texel for pixel. Only the
     // rows that changed are scaled and copied again.
@@ -119,7 +119,7 @@ void WindowView::present(const Surface& picture) {
     sdl().RenderClear(renderer_);
     if (SDL_Texture* shown = texture(size)) {
         upload(shown, whole ? RowRange{0, size.height - 1} : changed);
-        const SDL_Rect target{place_.x, place_.y, place_.width, place_.height};
+        const SDL_Rect target{place.x, place.y, place.width, place.height};
         sdl().RenderCopy(renderer_, shown, nullptr, &target);
     }
     sdl().RenderPresent(renderer_);

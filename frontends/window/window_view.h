@@ -25,9 +25,6 @@ public:
 
     // Draws the picture into the window and shows it.
     void present(const Surface& picture);
-    // The picture as last presented, and where it stands in the window.
-    const RgbPicture& presented() const { return seen_.picture(); }
-    Rect presentedRect() const { return place_; }
     // The next present draws the whole picture (the renderer lost its textures).
     void redrawWhole() { uploadWhole_ = true; }
     void toggleFullscreen();
@@ -52,7 +49,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     Size textureSize_;
     SeenPicture seen_;
-    Rect place_;
     bool uploadWhole_ = true;
 };
 
