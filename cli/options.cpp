@@ -229,10 +229,12 @@ std::string usageText() {
     for (const OptionRow& row : optionRows) {
         if (row.section != section) {
             section = row.section;
-            text += "\n" + (section.empty() ? "" : std::string(section) + ":\n");
+            text += "\n";
+            if (!section.empty()) text.append(section).append(":\n");
         }
-        std::string option = "--" + std::string(row.name);
-        if (!row.valueName.empty()) option += " " + std::string(row.valueName);
+        std::string option = "--";
+        option.append(row.name);
+        if (!row.valueName.empty()) option.append(" ").append(row.valueName);
         appendUsageLine(text, option, row.help);
     }
     text += "\nMachines for --pace:\n";

@@ -50,9 +50,9 @@ void ProgressLine::update() {
     if (now < nextUpdate_) return;
     nextUpdate_ = now + updateInterval;
     const std::string line =
-        "\r" + text(machine_, std::chrono::duration_cast<std::chrono::seconds>(now - start_)) +
-        "\x1b[K";
-    std::fputs(line.c_str(), stream_);
+        text(machine_, std::chrono::duration_cast<std::chrono::seconds>(now - start_));
+    // Written over from the start of the line, erased after it.
+    std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
     std::fflush(stream_);
     shown_ = true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "frontends/common/png_file.h"
@@ -18,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* windowTitle =
     "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Alt+Enter: full screen)";
+
+// How long a note (a screenshot saved) stays in the title.
+constexpr auto noteTime = std::chrono::seconds(4);
 
 // surfaceChanged comes after every console operation: the clock is read only every so
 // many calls.
@@ -46,6 +50,7 @@ public:
         if (++changesSinceClockCheck_ < changesPerClockCheck) return;
         changesSinceClockCheck_ = 0;
         if (Clock::now() < nextRefresh_) return;
+        dropStaleNote();
         handleEvents();
         // The run stops at once, as at every other stop.
         if (closeRequested_) requestStop();
@@ -81,6 +86,11 @@ public:
     void finish(std::string_view message) override {
         FrontEnd::finish(message);
         changed_ = true;
+        if (!message.empty() && view_) {
+            view_->setTitle("Zerlo - the run has ended (" + std::string(message) +
+                            "): press a key or close the window");
+            noteUntil_.reset();
+        }
         const std::size_t keysBefore = typeAhead_.size();
         while (!message.empty() && !closeRequested_ && typeAhead_.size() == keysBefore) {
             presentIfChanged();
@@ -117,8 +127,32 @@ private:
         keyboard_.eventsDrained();
     }
 
+    // A note in the title goes once its time is up.
+    void showNote(const std::string& note) {
+        if (!view_) return;
+        view_->setTitle(std::string(windowTitle) + " - " + note);
+        noteUntil_ = Clock::now() + noteTime;
+    }
+
+    void dropStaleNote() {
+        if (!noteUntil_ || Clock::now() < *noteUntil_ || !view_) return;
+        view_->setTitle(windowTitle);
+        noteUntil_.reset();
+    }
+
     void waitForEvents() {
         SDL_Event event;
+        dropStaleNote();
+        if (noteUntil_ && view_) {
+            // Awake when the note is due to go.
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*noteUntil_ - Clock::now());
+            if (view_->waitEventFor(event, left)) {
+                handle(event);
+                handleEvents();
+            }
+            return;
+        }
         if (!view_ || !view_->waitEvent(event)) {
             // No event can come any more: as good as a close.
             closeRequested_ = true;
@@ -175,9 +209,8 @@ private:
             std::error_code ignored;
             if (std::filesystem::exists(name, ignored)) continue;
             const std::string error = writeIndexedPng(name, shownPicture());
-            view_->setTitle(std::string(windowTitle) +
-                            (error.empty() ? " - saved " : " - cannot save ") + name +
-                            (error.empty() ? "" : ": " + error));
+            showNote((error.empty() ? "saved " : "cannot save ") + std::string(name) +
+                     (error.empty() ? "" : ": " + error));
             return;
         }
     }
@@ -191,6 +224,7 @@ private:
     Clock::duration refreshInterval_;
     Clock::time_point nextRefresh_{};
     Clock::duration lastPresentCost_{};
+    std::optional<Clock::time_point> noteUntil_;  // when the note in the title goes
 };
 
 }  // namespace

@@ -230,6 +230,12 @@ bool WindowView::waitEvent(SDL_Event& event) {
     return sdl().WaitEvent(&event) != 0;
 }
 
+bool WindowView::waitEventFor(SDL_Event& event, std::chrono::milliseconds timeout) {
+    const SdlCall call;
+    return sdl().WaitEventTimeout(
+               &event, static_cast<int>(std::max<std::int64_t>(timeout.count(), 1))) != 0;
+}
+
 int WindowView::refreshRate() const {
     const SdlCall call;
     SDL_DisplayMode mode{};

@@ -4,12 +4,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
-#include "machine/display/surface.h"
 #include "frontends/common/front_end_options.h"
 #include "frontends/window/picture_layout.h"
+#include "machine/display/surface.h"
 
 namespace zerlo {
 
@@ -32,6 +33,8 @@ public:
     // until one comes.
     bool pollEvent(SDL_Event& event);
     bool waitEvent(SDL_Event& event);
+    // The same, for at most `timeout`; false when none came.
+    bool waitEventFor(SDL_Event& event, std::chrono::milliseconds timeout);
 
 private:
     WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* picture);
