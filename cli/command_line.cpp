@@ -1,14 +1,17 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "cli/front_ends.h"
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "console/arithmetic.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/pace.h"
@@ -27,12 +30,31 @@ constexpr int statusOutputError = 1;
 // it did on a fast 386.
 constexpr const char* defaultRecordingPace = "386";
 
+// Writes the bytes to the file, or to standard output for "-": "" or why it failed.
+std::string writeText(const std::string& path, const std::string& text) {
+    std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return std::strerror(errno);
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    std::string error = written ? "" : std::strerror(errno);
+    if (file != stdout && std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
+    return error;
+}
+
+// The picture in the shape the options ask for, to the file or to standard output for "-".
 std::string writeScreenshot(const std::string& path, const Surface& surface,
                             const Options& options) {
-    if (options.picture == PictureShape::raw) return writeIndexedPng(path, surface);
+    if (options.picture == PictureShape::raw)
+        return path == "-" ? writeIndexedPng(stdout, surface) : writeIndexedPng(path, surface);
     RgbPicture seen;
     drawSeenPicture(surface, seenPictureSize(options.aspect), seen);
-    return writeRgbPng(path, seen.size.width, seen.size.height, seen.pixels);
+    return writeRgbPng(path == "-" ? "/dev/stdout" : path, seen.size.width, seen.size.height,
+                       seen.pixels);
+}
+
+void reportWriteError(const char* what, const std::string& path, const std::string& error) {
+    std::cerr << "zerlo: cannot write the " << what << " "
+              << (path == "-" ? "to standard output" : path) << ": " << error << "\n";
 }
 
 // The picture and the text rows, written when the run has ended.
@@ -40,27 +62,17 @@ bool writeOutputs(const Options& options, const Surface* picture) {
     static const Surface blank{};
     const Surface& surface = picture != nullptr ? *picture : blank;
     bool ok = true;
+    const auto report = [&](const char* what, const std::string& path, const std::string& error) {
+        if (error.empty()) return;
+        reportWriteError(what, path, error);
+        ok = false;
+    };
     if (options.screenshotPath) {
-        const std::string error = writeScreenshot(*options.screenshotPath, surface, options);
-        if (!error.empty()) {
-            std::cerr << "zerlo: cannot write the screenshot " << *options.screenshotPath << ": "
-                      << error << "\n";
-            ok = false;
-        }
+        const std::string& path = *options.screenshotPath;
+        report("screenshot", path, writeScreenshot(path, surface, options));
     }
-    if (options.textPath) {
-        const std::string text = screenText(surface);
-        if (*options.textPath == "-") {
-            std::cout << text << std::flush;
-        } else {
-            std::ofstream file(*options.textPath, std::ios::binary);
-            file << text;
-            if (!file.flush()) {
-                std::cerr << "zerlo: cannot write the text " << *options.textPath << "\n";
-                ok = false;
-            }
-        }
-    }
+    if (options.textPath)
+        report("text", *options.textPath, writeText(*options.textPath, screenText(surface)));
     return ok;
 }
 
@@ -81,8 +93,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         std::string error;
         recording = GifRecording::open(*options.recordPath, options.picture, options.aspect, error);
         if (!recording) {
-            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": "
-                      << error << "\n";
+            reportWriteError("recording", *options.recordPath, error);
             return statusOutputError;
         }
         recorder.emplace(*platform, *recording, [&] { return clock.now() - start; });
@@ -91,19 +102,26 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
     std::optional<std::string> pace = options.pace;
     if (modelledTime && !pace) pace = defaultRecordingPace;
     std::optional<Pacing> pacing;
+    std::optional<ProgressLine> progress;
     if (pace) {
-        pacing.emplace(*platform, *findPacedMachine(*pace), arithmeticSteps, clock);
+        const PacedMachine& machine = *findPacedMachine(*pace);
+        pacing.emplace(*platform, machine, arithmeticSteps, clock);
         platform.emplace(pacing->platform());
+        // A long paced run with no picture to watch shows that it is alive.
+        if (!frontEnd.runsInRealTime() && !modelledTime && isatty(STDERR_FILENO) == 1) {
+            progress.emplace(platform->display, machine, stderr);
+            platform.emplace(Platform{*progress, platform->keyboard, platform->host});
+        }
     }
 
     const int exitCode = runProgram(*platform);
+    progress.reset();
     bool written = true;
     if (recording) {
         recorder->endOfRun();
         const std::string error = recording->close(clock.now() - start);
         if (!error.empty()) {
-            std::cerr << "zerlo: cannot write the recording " << *options.recordPath << ": "
-                      << error << "\n";
+            reportWriteError("recording", *options.recordPath, error);
             written = false;
         }
     }
@@ -112,7 +130,8 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
 }
 
 // The front-end the options name, or the first of the automatic choice that is available
-// here and opens; nullptr, with the reason on standard error, when there is none.
+// here and opens (why the others did not is said only when ZERLO_DEBUG asks); nullptr,
+// with the reason on standard error, when there is none.
 std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
     std::string error;
     if (options.frontEnd != nullptr) {
@@ -127,8 +146,9 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
         if (entry->availableHere == nullptr || !entry->availableHere()) continue;
         if (std::unique_ptr<FrontEnd> frontEnd = entry->open(options.frontEndOptions(), error))
             return frontEnd;
-        std::cerr << "zerlo: cannot open the " << entry->name << " front-end: " << error << "\n";
-        return nullptr;
+        if (debugOutputWanted())
+            std::cerr << "zerlo: cannot open the " << entry->name << " front-end: " << error
+                      << "\n";
     }
     std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type or "
                  "--keys\n";
@@ -152,6 +172,14 @@ int runCommandLine(int argc, char** argv) {
     if (options->version) {
         std::cout << "zerlo " << ZERLO_VERSION << "\n";
         return 0;
+    }
+
+    for (const auto& [path, what] : {std::pair{options->screenshotPath, "--screenshot -"},
+                                     std::pair{options->recordPath, "--record -"}}) {
+        if (path != "-" || isatty(STDOUT_FILENO) != 1) continue;
+        std::cerr << "zerlo: " << what << ": standard output is a terminal, not a place for a "
+                  << "picture\nTry 'zerlo --help' for more information.\n";
+        return statusCommandLineError;
     }
 
     const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(*options);

@@ -1,9 +1,12 @@
 #include "cli/options.h"
 
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <span>
 
 #include "cli/front_ends.h"
 #include "frontends/common/keystroke_script.h"
@@ -13,42 +16,165 @@ namespace zerlo {
 
 namespace {
 
-constexpr std::string_view usageHead =
-    "Usage: zerlo [OPTION]...\n"
-    "Draws conic sections: type the six coefficients of\n"
-    "a11*x^2+2a12*xy+a22*y^2+2a13*x+2a23*y+a33 = 0.\n"
-    "\n"
-    "Front-end (default: a window when a display is available, else the terminal):\n";
+// What the options have said so far.
+struct Parsed {
+    Options options;
+    std::string script;  // --type and --keys, in their order
+};
 
-constexpr std::string_view usageTail =
-    "\n"
-    "Keys:\n"
-    "  --type KEYS         type KEYS at the start (a keystroke script)\n"
-    "  --keys FILE         type the keystroke script in FILE (- for standard input)\n"
-    "\n"
-    "Output when the run ends:\n"
-    "  --screenshot FILE   the 640 x 200 picture as an indexed PNG\n"
-    "  --text FILE         the 25 text rows as UTF-8 text (- for standard output)\n"
-    "  --record FILE       the run as an animated GIF (headless: at the --pace machine's\n"
-    "                      speed, 386 when none is given, written without waiting)\n"
-    "  --picture SHAPE     raw: the 640 x 200 pixels (the default); seen: the picture as\n"
-    "                      the display shows it, 1280 x 960 (1280 x 400 with square pixels)\n"
-    "\n"
-    "Display:\n"
-    "  --aspect square     square pixels instead of the 4:3 shape of the original display\n"
-    "  --pace MACHINE      run at the speed of a period machine (pc, at, 386)\n"
-    "\n"
-    "  --help              this text\n"
-    "  --version           the version\n"
-    "\n"
-    "In a keystroke script each character types its key, a line feed types Enter,\n"
-    "{Name} a named key (Enter, Esc, Backspace, Tab, Left, Right, Up, Down, Home, End,\n"
-    "Insert, Delete, PgUp, PgDn, F1 to F12), {Ctrl+H} and {Alt+X} chords, {138} a\n"
-    "character code by its number, and {{ a literal \"{\".\n";
+struct OptionRow;
+// Takes the option's value (empty for an option without one); false, with `error` set,
+// when the value is refused.
+using ApplyOption = bool (*)(const OptionRow& row, Parsed& parsed, const std::string& value,
+                             std::string& error);
 
-const FrontEndEntry* frontEndOfOption(std::string_view option) {
-    if (!option.starts_with("--")) return nullptr;
-    return findFrontEnd(option.substr(2));
+struct OptionRow {
+    std::string_view name;       // without the leading "--"
+    std::string_view valueName;  // empty: the option takes no value
+    std::string_view section;    // the heading it stands under in the usage text
+    std::string_view help;
+    ApplyOption apply;
+    // For an output file the run writes ("-" for standard output): where its path goes.
+    std::optional<std::string> Options::*output = nullptr;
+};
+
+bool applyHelp(const OptionRow&, Parsed& parsed, const std::string&, std::string&) {
+    return parsed.options.help = true;
+}
+
+bool applyVersion(const OptionRow&, Parsed& parsed, const std::string&, std::string&) {
+    return parsed.options.version = true;
+}
+
+bool applyType(const OptionRow&, Parsed& parsed, const std::string& keys, std::string&) {
+    parsed.script += keys;
+    return true;
+}
+
+// The whole of the file, or of standard input for "-"; false, with `error` saying why,
+// when it cannot be read.
+bool readAll(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    if (file != stdin) std::fclose(file);
+    if (failed) error = std::strerror(readError);
+    return !failed;
+}
+
+bool applyKeys(const OptionRow&, Parsed& parsed, const std::string& path, std::string& error) {
+    std::string reason;
+    if (readAll(path, parsed.script, reason)) return true;
+    error = "cannot read the keystroke script " + path + ": " + reason;
+    return false;
+}
+
+bool applyOutput(const OptionRow& row, Parsed& parsed, const std::string& path,
+                 std::string& error) {
+    if (path.empty()) {
+        error = "option --" + std::string(row.name) + " needs a file name";
+        return false;
+    }
+    parsed.options.*row.output = path;
+    return true;
+}
+
+bool applyAspect(const OptionRow&, Parsed& parsed, const std::string& aspect, std::string& error) {
+    if (aspect == "square") {
+        parsed.options.aspect = Aspect::square;
+    } else if (aspect == "4:3" || aspect == "display") {
+        parsed.options.aspect = Aspect::display;
+    } else {
+        error = "--aspect takes square or 4:3, not " + aspect;
+        return false;
+    }
+    return true;
+}
+
+bool applyPicture(const OptionRow&, Parsed& parsed, const std::string& shape, std::string& error) {
+    if (shape == "raw") {
+        parsed.options.picture = PictureShape::raw;
+    } else if (shape == "seen") {
+        parsed.options.picture = PictureShape::seen;
+    } else {
+        error = "--picture takes raw or seen, not " + shape;
+        return false;
+    }
+    return true;
+}
+
+bool applyPace(const OptionRow&, Parsed& parsed, const std::string& machine, std::string& error) {
+    if (findPacedMachine(machine) == nullptr) {
+        error = "unknown machine for --pace: " + machine + " (" + pacedMachineNames() + ")";
+        return false;
+    }
+    parsed.options.pace = machine;
+    return true;
+}
+
+// The options besides the front-ends', in the order of the usage text.
+constexpr OptionRow optionRows[] = {
+    {"type", "KEYS", "Keys", "type KEYS at the start (a keystroke script)", applyType},
+    {"keys", "FILE", "Keys", "type the keystroke script in FILE (- for standard input)", applyKeys},
+    {"screenshot", "FILE", "Output when the run ends (- for standard output)",
+     "the 640 x 200 picture as an indexed PNG", applyOutput, &Options::screenshotPath},
+    {"text", "FILE", "Output when the run ends (- for standard output)",
+     "the 25 text rows as UTF-8 text", applyOutput, &Options::textPath},
+    {"record", "FILE", "Output when the run ends (- for standard output)",
+     "the run as an animated GIF; headless, at the speed of\n"
+     "the --pace machine (386 when none is given), written\n"
+     "without waiting",
+     applyOutput, &Options::recordPath},
+    {"picture", "SHAPE", "Output when the run ends (- for standard output)",
+     "raw (the default): the 640 x 200 pixels one for one;\n"
+     "seen: the picture as the display shows it, 1280 x 960\n"
+     "(1280 x 400 with --aspect square)",
+     applyPicture},
+    {"aspect", "SHAPE", "Display",
+     "4:3 (the default; also called display): the shape of the\n"
+     "original display, a pixel 2.4 times as tall as wide;\n"
+     "square: square pixels",
+     applyAspect},
+    {"pace", "MACHINE", "Display", "run at the speed of a period machine (see below)", applyPace},
+    {"help", "", "", "this text", applyHelp},
+    {"version", "", "", "the version", applyVersion},
+};
+
+// An option as the command line may name it: a row of the table or a front-end.
+struct Candidate {
+    std::string_view name;
+    const OptionRow* row = nullptr;
+    const FrontEndEntry* frontEnd = nullptr;
+};
+
+std::vector<Candidate> candidates() {
+    std::vector<Candidate> all;
+    for (const FrontEndEntry* entry : frontEnds()) all.push_back({entry->name, nullptr, entry});
+    for (const OptionRow& row : optionRows) all.push_back({row.name, &row, nullptr});
+    return all;
+}
+
+// The option `name` names: itself, or the only one it is a prefix of.
+const Candidate* findCandidate(const std::vector<Candidate>& all, std::string_view name,
+                               std::string& error) {
+    const Candidate* prefixOf = nullptr;
+    int prefixes = 0;
+    for (const Candidate& candidate : all) {
+        if (candidate.name == name) return &candidate;
+        if (name.empty() || !candidate.name.starts_with(name)) continue;
+        prefixOf = &candidate;
+        ++prefixes;
+    }
+    if (prefixes == 1) return prefixOf;
+    error = (prefixes == 0 ? "unknown option --" : "ambiguous option --") + std::string(name);
+    return nullptr;
 }
 
 // "--window, --terminal and --headless"
@@ -62,114 +188,157 @@ std::string frontEndOptionList() {
     return list;
 }
 
-bool readAll(const std::string& path, std::string& text) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+// Whether the two paths name one file: the same standard stream, the same existing file
+// (by device and inode, through links), or the same place for a file yet to be made.
+bool sameFile(const std::string& first, const std::string& second) {
+    if (first == "-" || second == "-") return first == second;
+    struct stat a {};
+    struct stat b {};
+    if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    std::error_code ignored;
+    const auto place = [&](const std::string& path) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    };
+    return place(first) == place(second);
+}
+
+bool outputsDistinct(const Options& options, std::string& error) {
+    for (std::size_t i = 0; i < std::size(optionRows); ++i) {
+        const OptionRow& first = optionRows[i];
+        if (first.output == nullptr || !(options.*first.output)) continue;
+        for (std::size_t j = i + 1; j < std::size(optionRows); ++j) {
+            const OptionRow& second = optionRows[j];
+            if (second.output == nullptr || !(options.*second.output)) continue;
+            if (!sameFile(*(options.*first.output), *(options.*second.output))) continue;
+            error = "--" + std::string(first.name) + " and --" + std::string(second.name) +
+                    " name the same file " + *(options.*second.output);
+            return false;
+        }
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return !file.bad();
+    return true;
+}
+
+// "  --name VALUE        help", the help's further lines under its first.
+void appendUsageLine(std::string& text, std::string option, std::string_view help,
+                     std::size_t helpColumn = 22) {
+    option = "  " + option;
+    if (option.size() + 1 > helpColumn) {
+        text += option + "\n";
+        option.clear();
+    }
+    option.resize(helpColumn, ' ');
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find('\n', start), help.size());
+        text += option + std::string(help.substr(start, end - start)) + "\n";
+        option.assign(helpColumn, ' ');
+        start = end + 1;
+    }
 }
 
 }  // namespace
 
 std::string usageText() {
-    std::string text(usageHead);
-    for (const FrontEndEntry* entry : frontEnds()) {
-        std::string option = "  --" + std::string(entry->name);
-        option.resize(22, ' ');
-        text += option + std::string(entry->help) + "\n";
+    std::string text =
+        "Usage: zerlo [OPTION]...\n"
+        "Draws conic sections: type the six coefficients of\n"
+        "a11*x^2+2a12*xy+a22*y^2+2a13*x+2a23*y+a33 = 0.\n"
+        "\n"
+        "Front-end (default: a window when one can be opened, else the terminal):\n";
+    for (const FrontEndEntry* entry : frontEnds())
+        appendUsageLine(text, "--" + std::string(entry->name), entry->help);
+    std::string_view section;
+    for (const OptionRow& row : optionRows) {
+        if (row.section != section) {
+            section = row.section;
+            text += "\n";
+            if (!section.empty()) text.append(section).append(":\n");
+        }
+        std::string option = "--";
+        option.append(row.name);
+        if (!row.valueName.empty()) option.append(" ").append(row.valueName);
+        appendUsageLine(text, option, row.help);
     }
-    return text + std::string(usageTail);
+    text += "\nMachines for --pace:\n";
+    for (const PacedMachine& machine : pacedMachines())
+        appendUsageLine(text, std::string(machine.name), machine.description, 8);
+    text +=
+        "\n"
+        "An option's value follows it as the next argument or after \"=\" (--pace=at);\n"
+        "a long option may be cut short while it stays unambiguous; \"--\" ends the\n"
+        "options.\n"
+        "\n"
+        "In a keystroke script each character types its key, a line feed types Enter,\n"
+        "{Name} a named key (Enter, Esc, Backspace, Tab, Left, Right, Up, Down, Home,\n"
+        "End, Insert, Delete, PgUp, PgDn, F1 to F12), {Ctrl+H} and {Alt+X} chords,\n"
+        "{138} a character code by its number, and {{ a literal \"{\".\n"
+        "\n"
+        "Environment: ZERLO_DEBUG=1 shows why a window could not be opened and what the\n"
+        "window library says.\n";
+    return text;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
-    Options options;
-    std::string script;
+    const std::vector<Candidate> all = candidates();
+    Parsed parsed;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= arguments.size()) {
-                error = "option " + option + " needs a value";
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+            error = "unexpected argument " + argument + " (zerlo takes options only)";
+            return std::nullopt;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h") {
+            parsed.options.help = true;
+            continue;
+        }
+        if (!argument.starts_with("--")) {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(2, equals - 2);
+        const Candidate* option = findCandidate(all, name, error);
+        if (option == nullptr) return std::nullopt;
+        const std::string spelled = "--" + std::string(option->name);
+        const bool takesValue = option->row != nullptr && !option->row->valueName.empty();
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!takesValue) {
+                error = "option " + spelled + " takes no value";
                 return std::nullopt;
             }
-            return arguments[++i];
-        };
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option == "--version") {
-            options.version = true;
-        } else if (const FrontEndEntry* frontEnd = frontEndOfOption(option)) {
-            if (options.frontEnd != nullptr && options.frontEnd != frontEnd) {
+            value = argument.substr(equals + 1);
+        } else if (takesValue) {
+            if (i + 1 >= arguments.size()) {
+                error = "option " + spelled + " needs a value";
+                return std::nullopt;
+            }
+            value = arguments[++i];
+        }
+        if (option->frontEnd != nullptr) {
+            if (parsed.options.frontEnd != nullptr && parsed.options.frontEnd != option->frontEnd) {
                 error = "choose one of " + frontEndOptionList();
                 return std::nullopt;
             }
-            options.frontEnd = frontEnd;
-        } else if (option == "--type") {
-            const auto keys = value();
-            if (!keys) return std::nullopt;
-            script += *keys;
-        } else if (option == "--keys") {
-            const auto path = value();
-            if (!path) return std::nullopt;
-            std::string text;
-            if (!readAll(*path, text)) {
-                error = "cannot read the keystroke script " + *path;
-                return std::nullopt;
-            }
-            script += text;
-        } else if (option == "--screenshot") {
-            if (!(options.screenshotPath = value())) return std::nullopt;
-        } else if (option == "--text") {
-            if (!(options.textPath = value())) return std::nullopt;
-        } else if (option == "--record") {
-            if (!(options.recordPath = value())) return std::nullopt;
-        } else if (option == "--picture") {
-            const auto shape = value();
-            if (!shape) return std::nullopt;
-            if (*shape == "raw") {
-                options.picture = PictureShape::raw;
-            } else if (*shape == "seen") {
-                options.picture = PictureShape::seen;
-            } else {
-                error = "--picture takes raw or seen, not " + *shape;
-                return std::nullopt;
-            }
-        } else if (option == "--aspect") {
-            const auto aspect = value();
-            if (!aspect) return std::nullopt;
-            if (*aspect == "square") {
-                options.aspect = Aspect::square;
-            } else if (*aspect == "4:3" || *aspect == "display") {
-                options.aspect = Aspect::display;
-            } else {
-                error = "--aspect takes square or 4:3, not " + *aspect;
-                return std::nullopt;
-            }
-        } else if (option == "--pace") {
-            if (!(options.pace = value())) return std::nullopt;
-            if (!findPacedMachine(*options.pace)) {
-                error = "unknown machine for --pace: " + *options.pace + " (" +
-                        pacedMachineNames() + ")";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + option;
+            parsed.options.frontEnd = option->frontEnd;
+        } else if (!option->row->apply(*option->row, parsed, value, error)) {
             return std::nullopt;
         }
     }
+    if (!outputsDistinct(parsed.options, error)) return std::nullopt;
     std::string scriptError;
-    std::optional<std::vector<KeyCode>> keys = parseKeystrokeScript(script, scriptError);
+    std::optional<std::vector<KeyCode>> keys = parseKeystrokeScript(parsed.script, scriptError);
     if (!keys) {
         error = "keystroke script: " + scriptError;
         return std::nullopt;
     }
-    options.keys = std::move(*keys);
-    return options;
+    parsed.options.keys = std::move(*keys);
+    return std::move(parsed.options);
 }
 
 }  // namespace zerlo

@@ -10,10 +10,10 @@
 namespace zerlo {
 
 struct Options {
-    const FrontEndEntry* frontEnd = nullptr;  // nullptr: the automatic choice
-    std::vector<KeyCode> keys;                // typed at the start
-    std::optional<std::string> screenshotPath;
-    std::optional<std::string> textPath;  // "-" for standard output
+    const FrontEndEntry* frontEnd = nullptr;    // nullptr: the automatic choice
+    std::vector<KeyCode> keys;                  // typed at the start
+    std::optional<std::string> screenshotPath;  // "-" for standard output
+    std::optional<std::string> textPath;        // "-" for standard output
     Aspect aspect = Aspect::display;
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
@@ -24,8 +24,10 @@ struct Options {
     bool version = false;
 };
 
-// Reads the options; nothing, with `error` set, for a wrong option or an unreadable or
-// malformed keystroke script.
+// Reads the options as GNU programs do: "--name value" or "--name=value", a long name
+// cut to any prefix no other option shares, "--" ending the options. Nothing, with
+// `error` set, for a wrong option, the same file named for two outputs, or an unreadable
+// or malformed keystroke script.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
 
 // The text of --help.

@@ -3,10 +3,11 @@
 # otherwise names the missing ones. Usage: scripts/setup.sh [build|package|test]
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libgtest-dev libbenchmark-dev scdoc)
+# What building and running the program need; packaging and the tests need the rest too.
+build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev scdoc)
 package_packages=(dpkg-dev file)
-test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-xserver-utils tmux clang
+  libclang-rt-14-dev lintian desktop-file-utils appstream)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
@@ -28,7 +29,8 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing ${missing[*]}"
+echo "Installing ${missing[*]} (apt-get)"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt-get's own progress: what it fetches and unpacks, one line a step.
+apt-get update
+apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "frontends/common/png_file.h"
@@ -39,18 +40,77 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
              Case{{"--frobnicate"}, "unknown option --frobnicate"},
              Case{{"--headless", "--type"}, "option --type needs a value"},
              Case{{"--headless", "--keys", "/nonexistent/keys"},
-                  "cannot read the keystroke script /nonexistent/keys"},
+                  "cannot read the keystroke script /nonexistent/keys: No such file or directory"},
+             Case{{"--headless", "--keys", "/"},
+                  "cannot read the keystroke script /: Is a directory"},
              Case{{"--headless", "--type", "{Hyper}"}, "unknown key {Hyper} at byte 1"},
              Case{{"--headless", "--type", "{Enter"}, "unclosed \"{\" at byte 1"},
              Case{{"--headless", "--pace", "cray"}, "unknown machine for --pace: cray"},
              Case{{"--headless", "--aspect", "wide"}, "--aspect takes square or 4:3"},
              Case{{"--headless", "--terminal"},
                   "choose one of --window, --terminal and --headless"},
+             Case{{"--headless", "--pace=cray"}, "unknown machine for --pace: cray"},
+             Case{{"--headless", "--help=yes"}, "option --help takes no value"},
+             Case{{"--he"}, "ambiguous option --he"},
+             Case{{"--headless", "--", "--text", "-"}, "unexpected argument --text"},
+             Case{{"--headless", "extra"}, "unexpected argument extra"},
+             Case{{"--headless", "-"}, "unexpected argument -"},
+             Case{{"-x"}, "unknown option -x"},
+             Case{{"--headless", "--screenshot", "-", "--text", "-"},
+                  "--screenshot and --text name the same file -"},
+             Case{
+                 {"--headless", "--screenshot", "/tmp/zerlo-same", "--text=/tmp/../tmp/zerlo-same"},
+                 "--screenshot and --text name the same file /tmp/../tmp/zerlo-same"},
+             Case{{"--headless", "--screenshot="}, "option --screenshot needs a file name"},
          }) {
         const auto run = zerlo(c.arguments);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// Every spelling of the same run gives the same text rows: "=" or the next argument for
+// a value, a long name cut short, "--" at the end, a value that begins with "-".
+TEST(CommandLine, GnuFormsOfTheOptions) {
+    const char* script = " 1,0,0,0,-1,0\n";
+    const auto reference = zerlo({"--headless", "--type", script, "--text", "-"});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    ASSERT_NE(reference.out.find("parabola non degenere"), std::string::npos) << reference.out;
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--headless", std::string("--type=") + script, "--text=-"},
+             {"--head", "--ty", script, "--tex", "-"},
+             {"--headless", "--type", script, "--aspect=4:3", "--text", "-", "--"},
+             {"--headless", "--aspect", "square", "--type", " ", "--type", script + 1, "--text",
+              "-"},
+             {"--headless", "--aspect=display", "--type", "-", "--type", script + 1, "--text=-"},
+         }) {
+        const auto run = zerlo(arguments);
+        EXPECT_EQ(run.status, 0) << arguments[1] << run.err;
+        EXPECT_EQ(run.out, reference.out) << arguments[1];
+    }
+}
+
+TEST(CommandLine, ScreenshotOnStandardOutput) {
+    const std::string path = ::testing::TempDir() + "zerlo-standard-output.png";
+    const auto run = zerlo({"--headless", "--type", " 0,1,0,0,0,0,1\n", "--screenshot", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ofstream(path, std::ios::binary) << run.out;
+    std::string error;
+    const auto image = readPng(path, error);
+    ASSERT_TRUE(image) << error;
+    const auto inProcess = testing::runScript(" 0,1,0,0,0,0,1\n");
+    EXPECT_TRUE(std::equal(image->indices.begin(), image->indices.end(),
+                           inProcess.picture->pixels.begin(), inProcess.picture->pixels.end()));
+    std::remove(path.c_str());
+}
+
+TEST(CommandLine, OutputFileErrorsGiveTheReasonAndStatus1) {
+    for (const char* option : {"--screenshot", "--text"}) {
+        const auto run = zerlo({"--headless", option, "/nonexistent/out"});
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_NE(run.err.find("/nonexistent/out: No such file or directory"), std::string::npos)
+            << run.err;
     }
 }
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "machine/display/font.h"
 #include "frontends/terminal/terminal_frame.h"
+#include "machine/display/font.h"
 
 namespace zerlo {
 namespace {
@@ -85,6 +85,29 @@ TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
     writer.forget();
     writer.update(frame, out);
     EXPECT_GT(out.size(), 2000u);
+}
+
+// A terminal one row short shows rows 1 to 24, or 2 to 25 once row 25 holds text (a
+// drawing's braille does not count); each row on the terminal's row from 1.
+TEST(TerminalFrame, AViewOfTwentyFourRows) {
+    TerminalFrame frame{};
+    cellAt(frame, 25, 38) = TerminalCell{U'\u28B8'};
+    EXPECT_FALSE(rowHoldsText(frame, 25));
+    FrameWriter writer(ColourDepth::none);
+    writer.setView(1, 24);
+    std::string out;
+    writer.update(frame, out);
+    EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+    EXPECT_EQ(out.find("\u28B8"), std::string::npos);
+
+    cellAt(frame, 25, 1) = TerminalCell{U'E'};
+    ASSERT_TRUE(rowHoldsText(frame, 25));
+    writer.setView(2, 24);
+    out.clear();
+    writer.update(frame, out);
+    EXPECT_NE(out.find("\x1b[24;1HE"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+    EXPECT_NE(out.find("\u28B8"), std::string::npos);
 }
 
 TEST(TerminalFrame, ColourEscapesForEachDepth) {

@@ -113,8 +113,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         // Leaves its process number, then becomes the program; no core files.
-        std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\necho $$ > " << dir_ << "/pid\nexec "
-                                        << ZERLO_BINARY << " --terminal \"$@\"\n";
+        std::ofstream(dir_ + "/run.sh")
+            << "ulimit -c 0\necho $$ > " << dir_ << "/pid\nexec " << ZERLO_BINARY << " \"$@\"\n";
     }
 
     void TearDown() override {
@@ -168,11 +168,33 @@ protected:
         return waitUntil([&] { return screen().find(text) != std::string::npos; });
     }
 
-    // The command line that runs the program; the terminal's modes are kept from before.
-    void startProgram(const std::string& arguments = "") {
+    // The command line that runs the program, in the terminal front-end unless another
+    // is named (empty: the automatic choice), with the environment changed as `env` takes
+    // it; the terminal's modes are kept from before.
+    void startProgram(const std::string& arguments = "", const std::string& environment = "",
+                      const std::string& frontEnd = "--terminal") {
         std::filesystem::remove(dir_ + "/pid");
         std::filesystem::remove(dir_ + "/after");
-        typeLine("stty -g > " + dir_ + "/before; sh " + dir_ + "/run.sh " + arguments);
+        typeLine("stty -g > " + dir_ + "/before; " +
+                 (environment.empty() ? "" : "env " + environment + " ") + "sh " + dir_ +
+                 "/run.sh " + frontEnd + " " + arguments);
+    }
+
+    // Job control from outside: the program stops with the terminal as it was before it
+    // started and the shell's prompt back; after fg the picture is written whole again.
+    void suspendAndResume(const std::vector<std::string>& texts) {
+        ASSERT_EQ(kill(programId(), SIGTSTP), 0);
+        ASSERT_TRUE(waitUntil([&] { return !alternateScreenOn(); })) << screen();
+        ASSERT_TRUE(waitForText("Stopped")) << screen();
+        std::filesystem::remove(dir_ + "/stopped");
+        typeLine("stty -g > " + dir_ + "/stopped");
+        ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/stopped").empty(); })) << screen();
+        EXPECT_EQ(readFile(dir_ + "/stopped"), readFile(dir_ + "/before"));
+        for (char32_t character : charactersOf(screen())) ASSERT_FALSE(isBraille(character));
+        typeLine("fg");
+        ASSERT_TRUE(waitUntil([&] { return alternateScreenOn(); })) << screen();
+        for (const std::string& text : texts) ASSERT_TRUE(waitForText(text)) << text;
+        EXPECT_EQ(screen().find("fg"), std::string::npos) << screen();
     }
 
     // The help screen is up; a key leaves it.
@@ -215,17 +237,31 @@ protected:
             ASSERT_FALSE(isBraille(character)) << everything;
     }
 
+    void traceParabola(std::size_t height);
+
     std::string dir_;
 };
 
+// In 80 × 25 the terminal shows the whole screen; in 80 × 24 rows 1 to 24, where every
+// text stands.
 TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
     startShell();
+    for (const int height : {25, 24}) {
+        SCOPED_TRACE(height);
+        tmux({"resize-window", "-x", "80", "-y", std::to_string(height)});
+        ASSERT_NO_FATAL_FAILURE(traceParabola(static_cast<std::size_t>(height)));
+        typeLine("clear");
+        typeLine("echo prior-content");
+    }
+}
+
+void TerminalFrontEnd::traceParabola(std::size_t height) {
     ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());
     typeLine("1,0,0,0,-1,0");
     ASSERT_TRUE(waitForText("Ancora? (S/N) ? ")) << screen();
 
-    const std::vector<std::string> rows = linesOf(screen());
-    ASSERT_EQ(rows.size(), 25u);
+    std::vector<std::string> rows = linesOf(screen());
+    ASSERT_EQ(rows.size(), height);
     // The curve runs through row 1 too, over the typed line.
     EXPECT_EQ(rows[0].rfind("a11,a12,a22,a13,a23,a33? 1", 0), 0u) << rows[0];
     EXPECT_EQ(rows[19].rfind("parabola non degenere", 0), 0u) << rows[19];
@@ -244,7 +280,9 @@ TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
     // The cells read as --text reads them: the same keys headless give the same rows.
     const Finished headless =
         runProgram({ZERLO_BINARY, "--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
-    EXPECT_EQ(rows, linesOf(headless.output));
+    std::vector<std::string> expected = linesOf(headless.output);
+    expected.resize(height);
+    EXPECT_EQ(rows, expected);
     // The block cursor after the answer prompt is a blank in reverse video.
     const std::vector<std::string> coloured = linesOf(screenWithColours());
     EXPECT_NE(coloured[1].find("? \x1b[7m \x1b[0m"), std::string::npos) << coloured[1];
@@ -305,16 +343,88 @@ TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
     }
 }
 
+// Below 80 × 24 the request to enlarge the terminal stays; keys typed meanwhile wait
+// and the program takes none of them, until the terminal is large enough again or a quit
+// key (named in the request) ends the run.
 TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
     startShell(60, 20);
-    startProgram();
-    ASSERT_TRUE(waitForText("this terminal has 60 x 20.")) << screen();
-    EXPECT_EQ(screen().find("Premi"), std::string::npos);
-    tmux({"resize-window", "-x", "80", "-y", "25"});
+    for (const char* quit : {"q", "C-c"}) {
+        SCOPED_TRACE(quit);
+        tmux({"resize-window", "-x", "60", "-y", "20"});
+        startProgram("--text " + dir_ + "/text");
+        ASSERT_TRUE(waitForText("this terminal has 60 x 20.")) << screen();
+        EXPECT_NE(screen().find("or press q or Ctrl+C to quit."), std::string::npos) << screen();
+        EXPECT_EQ(screen().find("Premi"), std::string::npos);
+        press("Space");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(screen().find("enlarge"), std::string::npos) << screen();
+        // The key waited: the help screen goes as soon as it is in view.
+        tmux({"resize-window", "-x", "80", "-y", "24"});
+        ASSERT_TRUE(waitForText("a11,a12,a22,a13,a23,a33? ")) << screen();
+        EXPECT_EQ(screen().find("enlarge"), std::string::npos) << screen();
+        type("1,0");
+        ASSERT_TRUE(waitForText("a11,a12,a22,a13,a23,a33? 1,0")) << screen();
+        tmux({"resize-window", "-x", "79", "-y", "30"});
+        ASSERT_TRUE(waitForText("this terminal has 79 x 30.")) << screen();
+        type("5");
+        press(quit);
+        ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+        // The run ended where it stood: the 5 was never taken.
+        const std::vector<std::string> rows = linesOf(readFile(dir_ + "/text"));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].rfind("a11,a12,a22,a13,a23,a33? 1,0", 0), 0u) << rows[0];
+        EXPECT_EQ(rows[0].find("1,05"), std::string::npos) << rows[0];
+        typeLine("clear");
+        typeLine("echo prior-content");
+    }
+}
+
+TEST_F(TerminalFrontEnd, SuspendedAndResumedMidTraceAndAtAKeyWait) {
+    startShell();
+    // At the speed of a 386 the trace takes half a minute.
+    ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp("--pace 386"));
+    typeLine("0.2,0,4,0,0,-1");
+    ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
+    ASSERT_NO_FATAL_FAILURE(
+        suspendAndResume({"a11,a12,a22,a13,a23,a33? 0.2,0,4,0,0,-1", "ellisse non degenere"}));
+    ASSERT_TRUE(waitUntil([&] { return screen().find("Ancora? (S/N) ?") != std::string::npos; },
+                          std::chrono::seconds(90)))
+        << screen();
+    ASSERT_NO_FATAL_FAILURE(suspendAndResume({"Ancora? (S/N) ?", "ellisse non degenere"}));
+    // Raw mode again: Enter ends the line.
+    typeLine("n");
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+}
+
+// A stale DISPLAY, with no server behind it: the automatic choice runs in the terminal,
+// and nothing the window library says on its way reaches the screen.
+TEST_F(TerminalFrontEnd, AStaleDisplayFallsBackOnTheTerminal) {
+    startShell();
+    startProgram("", "-u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:99", "");
     ASSERT_TRUE(waitForText("Premi un tasto")) << screen();
-    EXPECT_EQ(screen().find("enlarge"), std::string::npos) << screen();
-    ASSERT_EQ(kill(programId(), SIGTERM), 0);
-    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(128 + SIGTERM));
+    EXPECT_TRUE(alternateScreenOn());
+    typeLine(" 1,0,0,0,-1,0");
+    ASSERT_TRUE(waitForText("Ancora? (S/N) ? ")) << screen();
+    typeLine("n");
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+    const std::string everything = history();
+    for (const char* complaint : {"XDG_RUNTIME_DIR", "cannot open", "zerlo:"})
+        EXPECT_EQ(everything.find(complaint), std::string::npos) << everything;
+}
+
+// A paced headless run with a terminal on standard error shows that it is alive, and
+// erases the line when it ends.
+TEST_F(TerminalFrontEnd, APacedHeadlessRunShowsItsProgress) {
+    startShell();
+    startProgram("--pace 386 --type ' 1,0,0,0,-1,0{Enter}'", "", "--headless");
+    ASSERT_TRUE(waitForText("zerlo --pace 386: 0:0")) << screen();
+    EXPECT_NE(screen().find("a pass takes about 0:30"), std::string::npos) << screen();
+    ASSERT_TRUE(waitUntil([&] { return programId() > 0 && processEnded(programId()); },
+                          std::chrono::seconds(90)))
+        << screen();
+    typeLine("echo ended");
+    ASSERT_TRUE(waitForText("\nended")) << screen();
+    EXPECT_EQ(screen().find("so far"), std::string::npos) << screen();
 }
 
 }  // namespace

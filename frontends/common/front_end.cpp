@@ -78,4 +78,9 @@ std::vector<std::string> processEnvironment() {
     return entries;
 }
 
+bool debugOutputWanted() {
+    const char* value = std::getenv("ZERLO_DEBUG");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 }  // namespace zerlo

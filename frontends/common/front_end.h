@@ -18,6 +18,10 @@ namespace zerlo {
 // The process's environment as "NAME=value" entries.
 std::vector<std::string> processEnvironment();
 
+// Whether ZERLO_DEBUG asks for diagnostics: why a front-end could not be opened, and what
+// the libraries behind it report, which otherwise stay quiet.
+bool debugOutputWanted();
+
 class FrontEnd : public Display, public KeyboardPort, public Host {
 public:
     // `output`, when given, receives what the program writes to standard output instead

@@ -11,6 +11,8 @@ using std::chrono::nanoseconds;
 // Costs fitted to a pass of the ellipse example, which takes 2.29 million arithmetic
 // steps (the form, the loop tests and two number conversions at each of the 40,000 grid
 // points) and 160,000 console operations that draw (four texts per grid point).
+constexpr std::int64_t passSteps = 2'290'000;
+constexpr std::int64_t passOperations = 160'000;
 constexpr std::array<PacedMachine, 3> machines{{
     {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes",
      nanoseconds(1'000'000), nanoseconds(165'000)},
@@ -30,6 +32,12 @@ const PacedMachine* findPacedMachine(std::string_view name) {
         if (machine.name == name) return &machine;
     }
     return nullptr;
+}
+
+std::span<const PacedMachine> pacedMachines() { return machines; }
+
+nanoseconds passTime(const PacedMachine& machine) {
+    return machine.perArithmeticStep * passSteps + machine.perConsoleOperation * passOperations;
 }
 
 std::string pacedMachineNames() {

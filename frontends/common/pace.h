@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct PacedMachine {
 };
 
 const PacedMachine* findPacedMachine(std::string_view name);
+std::span<const PacedMachine> pacedMachines();
+// How long the machine takes for a pass of the ellipse example.
+std::chrono::nanoseconds passTime(const PacedMachine& machine);
 
 // The time source and the sleep of the pacing: the system's, or a test's.
 struct PaceClock {

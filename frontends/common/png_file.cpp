@@ -77,17 +77,21 @@ bool writePngStream(std::FILE* file, const WriteLayout& layout, ErrorSink& sink)
     return true;
 }
 
-std::string writePngFile(const std::string& path, const WriteLayout& layout) {
+std::string writePngTo(std::FILE* stream, const WriteLayout& layout) {
+    ErrorSink sink{};
+    if (!writePngStream(stream, layout, sink)) return sink.message;
+    if (std::fflush(stream) != 0) return std::strerror(errno);
+    return "";
+}
+
+// Opens the file, lets `write` fill it and closes it: "" or why it failed.
+template <typename Write>
+std::string writeToFile(const std::string& path, Write write) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return std::strerror(errno);
-    ErrorSink sink{};
-    const bool written = writePngStream(file, layout, sink);
-    const bool flushed = std::fflush(file) == 0;
-    const int flushError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return sink.message;
-    if (!flushed || !closed) return std::strerror(flushed ? errno : flushError);
-    return "";
+    std::string error = write(file);
+    if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
+    return error;
 }
 
 struct ReadBuffers {
@@ -162,6 +166,10 @@ bool hasPngSignature(std::FILE* file) {
 }  // namespace
 
 std::string writeIndexedPng(const std::string& path, const Surface& surface) {
+    return writeToFile(path, [&](std::FILE* file) { return writeIndexedPng(file, surface); });
+}
+
+std::string writeIndexedPng(std::FILE* stream, const Surface& surface) {
     std::vector<png_color> palette;
     for (const Rgb colour : standardPalette)
         palette.push_back({colour.red, colour.green, colour.blue});
@@ -173,7 +181,7 @@ std::string writeIndexedPng(const std::string& path, const Surface& surface) {
         const std::uint8_t right = surface.pixels[2 * i + 1] & 0x0F;
         bytes[i] = static_cast<std::uint8_t>(left << 4 | right);
     }
-    return writePngFile(path, {screenWidth, screenHeight, 4, PNG_COLOR_TYPE_PALETTE, &palette,
+    return writePngTo(stream, {screenWidth, screenHeight, 4, PNG_COLOR_TYPE_PALETTE, &palette,
                                screenPixelAspect, &bytes, rowBytes});
 }
 
@@ -186,9 +194,11 @@ std::string writeRgbPng(const std::string& path, int width, int height,
     std::vector<std::uint8_t> bytes;
     bytes.reserve(pixels.size() * 3);
     for (const Rgb pixel : pixels) bytes.insert(bytes.end(), {pixel.red, pixel.green, pixel.blue});
-    return writePngFile(
-        path, {static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, nullptr, aspect, &bytes, static_cast<std::size_t>(width) * 3});
+    return writeToFile(path, [&](std::FILE* file) {
+        return writePngTo(file, {static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                                 8, PNG_COLOR_TYPE_RGB, nullptr, aspect, &bytes,
+                                 static_cast<std::size_t>(width) * 3});
+    });
 }
 
 std::optional<PngImage> readPng(const std::string& path, std::string& error) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ inline constexpr PixelAspect screenPixelAspect{12, 5};
 // Writes the surface as a 4-bit indexed PNG in the standard palette, one image pixel per
 // surface pixel, with the screen's pixel aspect. Returns "" on success, else why it failed.
 std::string writeIndexedPng(const std::string& path, const Surface& surface);
+// The same to an open stream (standard output), flushed.
+std::string writeIndexedPng(std::FILE* stream, const Surface& surface);
 
 // Writes an 8-bit RGB PNG of width × height pixels, row by row from the top.
 std::string writeRgbPng(const std::string& path, int width, int height,

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "machine/display/codepage437.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/utf8.h"
+#include "machine/display/codepage437.h"
 
 namespace zerlo {
 namespace {
@@ -130,6 +130,16 @@ void frameOfText(const TextScreen& screen, TerminalFrame& frame) {
     }
 }
 
+bool rowHoldsText(const TerminalFrame& frame, int row) {
+    for (int column = 1; column <= textColumns; ++column) {
+        const TerminalCell& cell =
+            frame[static_cast<std::size_t>((row - 1) * textColumns + column - 1)];
+        const bool braille = cell.character >= 0x2800 && cell.character <= 0x28FF;
+        if (cell.reverse || (cell.character != U' ' && !braille)) return true;
+    }
+    return false;
+}
+
 ColourDepth colourDepthOf(const char* term, const char* colorTerm, const char* noColour) {
     if (noColour != nullptr && *noColour != '\0') return ColourDepth::none;
     if (contains(colorTerm, "truecolor") || contains(colorTerm, "24bit") ||
@@ -148,12 +158,14 @@ void FrameWriter::update(const TerminalFrame& frame, std::string& out) {
     std::size_t cursor = unknown;
     bool attributesKnown = false;
     TerminalCell attributes;
-    for (std::size_t i = 0; i < frame.size(); ++i) {
+    const std::size_t first = static_cast<std::size_t>((firstRow_ - 1) * textColumns);
+    const std::size_t end = first + static_cast<std::size_t>(rows_ * textColumns);
+    for (std::size_t i = first; i < end; ++i) {
         const TerminalCell& cell = frame[i];
         if (known_ && shown_[i] == cell) continue;
         if (cursor != i) {
             out.append("\x1b[");
-            appendNumber(out, static_cast<int>(i / textColumns) + 1);
+            appendNumber(out, static_cast<int>((i - first) / textColumns) + 1);
             out.push_back(';');
             appendNumber(out, static_cast<int>(i % textColumns) + 1);
             out.push_back('H');
@@ -171,6 +183,13 @@ void FrameWriter::update(const TerminalFrame& frame, std::string& out) {
     }
     shown_ = frame;
     known_ = true;
+}
+
+void FrameWriter::setView(int firstRow, int rows) {
+    if (firstRow == firstRow_ && rows == rows_) return;
+    firstRow_ = firstRow;
+    rows_ = rows;
+    known_ = false;
 }
 
 void FrameWriter::appendAttributes(const TerminalCell& cell, std::string& out) const {

@@ -38,17 +38,25 @@ enum class ColourDepth {
     none,        // no colours: reverse video only
 };
 
+// Whether the frame's row (1-based) holds text: a cell that is neither blank nor a
+// drawing's braille pattern.
+bool rowHoldsText(const TerminalFrame& frame, int row);
+
 // What the terminal can show, from TERM, COLORTERM and NO_COLOR (null when unset).
 ColourDepth colourDepthOf(const char* term, const char* colorTerm, const char* noColour);
 
 // Keeps what the terminal shows and writes only the cells that change.
 class FrameWriter {
-  public:
+public:
     explicit FrameWriter(ColourDepth depth) : depth_(depth) {}
 
     // The terminal's cells are no longer known (cleared, resized): the next update
     // writes every cell.
     void forget() { known_ = false; }
+
+    // The frame's rows the terminal shows: `rows` of them from `firstRow` (1-based), on
+    // the terminal's rows from 1. A change of view forgets the cells.
+    void setView(int firstRow, int rows);
 
     // Appends to `out` what turns the terminal's cells into `frame`: the cells that
     // differ, each after a cursor move unless it follows the one before, with an
@@ -56,12 +64,14 @@ class FrameWriter {
     // last cell written.
     void update(const TerminalFrame& frame, std::string& out);
 
-  private:
+private:
     void appendAttributes(const TerminalCell& cell, std::string& out) const;
 
     ColourDepth depth_;
     TerminalFrame shown_{};
     bool known_ = false;
+    int firstRow_ = 1;
+    int rows_ = textRows;
 };
 
 }  // namespace zerlo

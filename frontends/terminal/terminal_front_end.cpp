@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace zerlo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::uint8_t ctrlC = 3;
 
 // The most pictures a second; the console reports changes far more often.
 constexpr auto frameInterval = std::chrono::microseconds(1'000'000 / 60);
@@ -51,17 +54,21 @@ public:
         atFrameRate();
     }
 
+    // While the terminal is too small for the picture, keys wait in the type-ahead buffer:
+    // the program takes none it could act on unseen.
     std::optional<KeyCode> takeKey() override {
-        if (typeAhead_.empty()) readKeys(Clock::now());
+        if (typeAhead_.empty() || tooSmall_) readKeys(Clock::now());
+        if (tooSmall_ || stopRequested()) return std::nullopt;
         return FrontEnd::takeKey();
     }
 
     bool waitForKey() override {
         for (;;) {
-            if (!typeAhead_.empty()) return true;
-            if (closed_) return false;
             // What was drawn since the last picture is shown before the wait.
             present();
+            if (stopRequested()) return false;
+            if (!typeAhead_.empty() && !tooSmall_) return true;
+            if (closed_) return false;
             std::optional<std::chrono::milliseconds> timeout;
             if (const std::optional<Clock::time_point> deadline = decoder_.deadline()) {
                 timeout = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
@@ -76,7 +83,7 @@ public:
                 case TerminalSession::Event::timeout:
                     readKeys(Clock::now());
                     break;
-                case TerminalSession::Event::resized:
+                case TerminalSession::Event::redraw:
                     break;  // present() takes it up
             }
         }
@@ -106,19 +113,33 @@ private:
         decoder_.feed(bytes, now, decoded);
         // Once the terminal has closed nothing can complete a held sequence.
         decoder_.expire(closed_ ? now + KeyDecoder::escapeTimeout : now, decoded);
-        typeAhead_.insert(typeAhead_.end(), decoded.begin(), decoded.end());
+        for (const KeyCode key : decoded) {
+            // The request to enlarge the terminal names the keys that end the run.
+            if (tooSmall_ && isQuitKey(key)) {
+                requestStop();
+                continue;
+            }
+            typeAhead_.push_back(key);
+        }
+    }
+
+    static bool isQuitKey(KeyCode key) {
+        return key.character == ctrlC || key.character == 'q' || key.character == 'Q';
     }
 
     void present() {
-        const bool resized = session_->takeResize();
+        const bool redraw = session_->takeRedraw();
         if (!session_->inAlternateScreen()) return;
-        if (resized) redraw_ = true;
+        if (redraw) redraw_ = true;
         if (!redraw_ && !changed_) return;
         std::string out;
         if (redraw_) {
-            out.append("\x1b[0m\x1b[2J");
+            // CAN ends an escape sequence a stop may have cut short.
+            out.append("\x18\x1b[0m\x1b[2J");
             writer_.forget();
-            tooSmall_ = !largeEnough(out);
+            size_ = session_->size();
+            tooSmall_ = size_ && (size_->columns < textColumns || size_->rows < textRows - 1);
+            if (tooSmall_) appendRequestToEnlarge(out);
         }
         redraw_ = changed_ = false;
         if (!tooSmall_) appendFrame(out);
@@ -132,29 +153,36 @@ private:
         } else if (text != nullptr) {
             frameOfText(*text, frame_);
         }
+        // A terminal one row short shows rows 1 to 24, where the program writes its texts;
+        // should it write on row 25, the view moves down to show it.
+        const int rows = size_ ? std::min(size_->rows, textRows) : textRows;
+        const int firstRow = rows < textRows && rowHoldsText(frame_, textRows) ? 2 : 1;
+        writer_.setView(firstRow, rows);
         writer_.update(frame_, out);
         if (text != nullptr) {
-            // The text mode shows its hardware cursor.
-            out.append("\x1b[" + std::to_string(text->cursorRow) + ";" +
-                       std::to_string(text->cursorColumn) + "H\x1b[?25h");
+            // The text mode shows its hardware cursor, when it is in view.
+            const int cursorRow = text->cursorRow - firstRow + 1;
+            if (cursorRow < 1 || cursorRow > rows) {
+                out.append("\x1b[?25l");
+            } else {
+                out.append("\x1b[" + std::to_string(cursorRow) + ";" +
+                           std::to_string(text->cursorColumn) + "H\x1b[?25h");
+            }
         }
     }
 
-    // Whether the terminal holds the 80 × 25 cells; if not, appends the request to
-    // enlarge it, in short lines for a narrow terminal.
-    bool largeEnough(std::string& out) const {
-        const std::optional<TerminalSession::Size> size = session_->size();
-        if (!size || (size->columns >= textColumns && size->rows >= textRows)) return true;
-        out.append("\x1b[?25l\x1b[1;1HZerlo needs 80 x 25 characters;\x1b[2;1Hthis terminal has " +
-                   std::to_string(size->columns) + " x " + std::to_string(size->rows) +
-                   ".\x1b[3;1HPlease enlarge it.");
-        return false;
+    // The request to enlarge the terminal, in short lines for a narrow one.
+    void appendRequestToEnlarge(std::string& out) const {
+        out.append("\x1b[?25l\x1b[1;1HZerlo needs 80 x 24 characters;\x1b[2;1Hthis terminal has " +
+                   std::to_string(size_->columns) + " x " + std::to_string(size_->rows) +
+                   ".\x1b[3;1HPlease enlarge it,\x1b[4;1Hor press q or Ctrl+C to quit.");
     }
 
     std::unique_ptr<TerminalSession> session_;
     FrameWriter writer_;
     TerminalFrame frame_{};
     KeyDecoder decoder_;
+    std::optional<TerminalSession::Size> size_;  // as the last redraw found it
     Clock::time_point nextFrame_{};
     bool changed_ = false;   // the picture changed since it was last written
     bool redraw_ = false;    // the terminal must be cleared and written whole

@@ -27,17 +27,36 @@ constexpr std::array endingSignals{SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
 constexpr std::string_view leaveAlternateScreen = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 
+// What the session blocks while it changes the terminal's state, and what its handlers
+// block while they run.
+sigset_t sessionSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : endingSignals) sigaddset(&signals, signal);
+    sigaddset(&signals, SIGTSTP);
+    sigaddset(&signals, SIGCONT);
+    return signals;
+}
+
 // Everything the signal handlers touch. Set up before the handlers are installed and
 // only read by them, apart from the flags.
 struct SessionState {
     termios saved{};
+    termios raw{};
     std::array<struct sigaction, endingSignals.size()> previousEnding{};
     struct sigaction previousResize {};
+    struct sigaction previousSuspend {};
+    struct sigaction previousContinue {};
+    struct sigaction suspendAction {};
     int resizeRead = -1;
     int resizeWrite = -1;
     volatile std::sig_atomic_t active = 0;     // the terminal is taken over
     volatile std::sig_atomic_t alternate = 0;  // the alternate screen is shown
-    bool gone = false;                         // writing or reading failed for good
+    // Given back for a suspension: taken over again when the process continues, with the
+    // alternate screen if it was shown.
+    volatile std::sig_atomic_t suspended = 0;
+    volatile std::sig_atomic_t suspendedInAlternate = 0;
+    bool gone = false;  // writing or reading failed for good
 };
 
 SessionState state;
@@ -85,17 +104,62 @@ void onEndingSignal(int signal) {
     errno = savedErrno;
 }
 
-void onResize(int) {
-    const int savedErrno = errno;
+// Async-signal-safe: tells the front-end's wait that the terminal must be written whole.
+void wakeForRedraw() {
     const char wake = 'r';
     [[maybe_unused]] const ssize_t written = ::write(state.resizeWrite, &wake, 1);
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    wakeForRedraw();
+    errno = savedErrno;
+}
+
+// Job control (kill -TSTP): the terminal is given back as it was, then the process stops
+// as it would have without the handler. When it continues, onContinue takes over again.
+void onSuspend(int) {
+    const int savedErrno = errno;
+    if (state.active != 0) {
+        state.suspendedInAlternate = state.alternate;
+        giveTerminalBack();
+        state.suspended = 1;
+    }
+    struct sigaction stop {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, nullptr);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    raise(SIGTSTP);
+    // The stop happens here, once the signal is unblocked; the process goes on after it.
+    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    sigaction(SIGTSTP, &state.suspendAction, nullptr);
+    errno = savedErrno;
+}
+
+// After a suspension, or any stop (SIGSTOP) in which the shell may have changed the
+// terminal's modes: raw mode again, the alternate screen if it was shown, and the
+// picture written whole.
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (state.suspended != 0) {
+        state.suspended = 0;
+        state.active = 1;
+        if (state.suspendedInAlternate != 0) {
+            state.alternate = 1;
+            writeAll(enterAlternate);
+        }
+    }
+    if (state.active != 0) tcsetattr(STDIN_FILENO, TCSANOW, &state.raw);
+    wakeForRedraw();
     errno = savedErrno;
 }
 
 void installHandlers() {
     struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    for (int signal : endingSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_mask = sessionSignals();
     action.sa_handler = onEndingSignal;
     for (std::size_t i = 0; i < endingSignals.size(); ++i) {
         sigaction(endingSignals[i], nullptr, &state.previousEnding[i]);
@@ -108,6 +172,17 @@ void installHandlers() {
     resize.sa_handler = onResize;
     resize.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &resize, &state.previousResize);
+
+    state.suspendAction = action;
+    state.suspendAction.sa_handler = onSuspend;
+    state.suspendAction.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, nullptr, &state.previousSuspend);
+    if (state.previousSuspend.sa_handler != SIG_IGN)
+        sigaction(SIGTSTP, &state.suspendAction, nullptr);
+    struct sigaction resume = action;
+    resume.sa_handler = onContinue;
+    resume.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &resume, &state.previousContinue);
 }
 
 void removeHandlers() {
@@ -115,6 +190,8 @@ void removeHandlers() {
         sigaction(endingSignals[i], &state.previousEnding[i], nullptr);
     }
     sigaction(SIGWINCH, &state.previousResize, nullptr);
+    sigaction(SIGTSTP, &state.previousSuspend, nullptr);
+    sigaction(SIGCONT, &state.previousContinue, nullptr);
 }
 
 void closeResizePipe() {
@@ -157,7 +234,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
 
     // Raw input: bytes as typed, Enter as CR, Ctrl+C, Ctrl+Z, Ctrl+S and the rest as
     // keys. Output processing stays as it was.
-    termios raw = state.saved;
+    termios& raw = state.raw;
+    raw = state.saved;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -191,11 +269,9 @@ bool TerminalSession::inAlternateScreen() const { return state.alternate != 0; }
 
 void TerminalSession::restore() {
     if (state.active == 0) return;
-    // No ending signal may cut in between the steps.
-    sigset_t blocked;
+    // No signal of the session may cut in between the steps.
+    const sigset_t blocked = sessionSignals();
     sigset_t previous;
-    sigemptyset(&blocked);
-    for (int signal : endingSignals) sigaddset(&blocked, signal);
     sigprocmask(SIG_BLOCK, &blocked, &previous);
     if (state.gone) state.alternate = 0;
     giveTerminalBack();
@@ -216,7 +292,7 @@ std::optional<TerminalSession::Size> TerminalSession::size() const {
     return Size{size.ws_col, size.ws_row};
 }
 
-bool TerminalSession::takeResize() {
+bool TerminalSession::takeRedraw() {
     bool resized = false;
     char drained[64];
     while (state.resizeRead >= 0 && ::read(state.resizeRead, drained, sizeof drained) > 0)
@@ -231,7 +307,7 @@ TerminalSession::Event TerminalSession::wait(std::optional<std::chrono::millisec
     const int ready = poll(fds.data(), fds.size(), milliseconds);
     if (ready < 0) return errno == EINTR ? Event::timeout : Event::closed;
     if (ready == 0) return Event::timeout;
-    if ((fds[1].revents & POLLIN) != 0) return Event::resized;
+    if ((fds[1].revents & POLLIN) != 0) return Event::redraw;
     if ((fds[0].revents & POLLIN) != 0) return Event::input;
     return Event::closed;  // POLLHUP, POLLERR or POLLNVAL without input
 }

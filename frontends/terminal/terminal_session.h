@@ -11,11 +11,11 @@
 namespace zerlo {
 
 class TerminalSession {
-  public:
+public:
     // Takes over the terminal of standard input and output: raw keyboard (no echo, no
     // line editing, no signal keys, no flow control) and handlers that give the terminal
-    // back when a signal ends the process. Nothing, with `error` saying why, when either
-    // is not a terminal.
+    // back when a signal ends the process, and for as long as job control stops it. Nothing, with
+    // `error` saying why, when either is not a terminal.
     static std::unique_ptr<TerminalSession> open(std::string& error);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -40,19 +40,20 @@ class TerminalSession {
     };
     std::optional<Size> size() const;
 
-    // Whether the terminal changed its size since the last call.
-    bool takeResize();
+    // Whether the terminal must be written whole since the last call: it changed its size,
+    // or the process continued after a stop.
+    bool takeRedraw();
 
-    enum class Event { input, resized, timeout, closed };
-    // Sleeps until input can be read or the terminal is resized, at most `timeout` (no
-    // limit without one).
+    enum class Event { input, redraw, timeout, closed };
+    // Sleeps until input can be read or the terminal must be written whole, at most
+    // `timeout` (no limit without one).
     Event wait(std::optional<std::chrono::milliseconds> timeout);
 
     // Appends the input that is waiting, without blocking. False once the terminal has
     // closed (hung up, or end of input).
     bool readAvailable(std::string& bytes);
 
-  private:
+private:
     TerminalSession() = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "frontends/common/png_file.h"
@@ -19,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* windowTitle =
     "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Ctrl+Alt+R: record, Alt+Enter: full screen)";
+
+// How long a note (a screenshot saved) stays in the title.
+constexpr auto noteTime = std::chrono::seconds(4);
 
 // surfaceChanged comes after every console operation: the clock is read only every so
 // many calls.
@@ -47,6 +51,7 @@ public:
         if (++changesSinceClockCheck_ < changesPerClockCheck) return;
         changesSinceClockCheck_ = 0;
         if (Clock::now() < nextRefresh_) return;
+        dropStaleNote();
         handleEvents();
         // The run stops at once, as at every other stop.
         if (closeRequested_) requestStop();
@@ -82,6 +87,11 @@ public:
     void finish(std::string_view message) override {
         FrontEnd::finish(message);
         changed_ = true;
+        if (!message.empty() && view_) {
+            view_->setTitle("Zerlo - the run has ended (" + std::string(message) +
+                            "): press a key or close the window");
+            noteUntil_.reset();
+        }
         const std::size_t keysBefore = typeAhead_.size();
         while (!message.empty() && !closeRequested_ && typeAhead_.size() == keysBefore) {
             presentIfChanged();
@@ -122,8 +132,32 @@ private:
         keyboard_.eventsDrained();
     }
 
+    // A note in the title goes once its time is up.
+    void showNote(const std::string& note) {
+        if (!view_) return;
+        view_->setTitle(std::string(windowTitle) + " - " + note);
+        noteUntil_ = Clock::now() + noteTime;
+    }
+
+    void dropStaleNote() {
+        if (!noteUntil_ || Clock::now() < *noteUntil_ || !view_) return;
+        view_->setTitle(windowTitle);
+        noteUntil_.reset();
+    }
+
     void waitForEvents() {
         SDL_Event event;
+        dropStaleNote();
+        if (noteUntil_ && view_) {
+            // Awake when the note is due to go.
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*noteUntil_ - Clock::now());
+            if (view_->waitEventFor(event, left)) {
+                handle(event);
+                handleEvents();
+            }
+            return;
+        }
         if (!view_ || !view_->waitEvent(event)) {
             // No event can come any more: as good as a close.
             closeRequested_ = true;
@@ -181,7 +215,7 @@ private:
         if (!view_) return;
         const std::string name = freeName("png");
         const std::string error = writeIndexedPng(name, shownPicture());
-        setNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
+        showNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
     }
 
     // Starts a recording into the first free zerlo-NNNN.gif, or ends the one running.
@@ -195,7 +229,7 @@ private:
         std::string error;
         recording_ = GifRecording::open(name, PictureShape::raw, Aspect::display, error);
         if (!recording_) {
-            setNote("cannot record " + name + ": " + error);
+            showNote("cannot record " + name + ": " + error);
             return;
         }
         recordingStart_ = Clock::now();
@@ -210,11 +244,13 @@ private:
         const std::string error = recording_->close(now);
         const std::string name = recording_->path();
         recording_.reset();
-        if (view_) setNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
+        showNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
     }
 
+    // A note that stays in the title until another replaces it.
     void setNote(const std::string& note) {
-        view_->setTitle(std::string(windowTitle) + " - " + note);
+        showNote(note);
+        noteUntil_.reset();
     }
 
     // zerlo-0001.EXTENSION, zerlo-0002.EXTENSION, ...: the first that is not there.
@@ -239,6 +275,7 @@ private:
     Clock::duration refreshInterval_;
     Clock::time_point nextRefresh_{};
     Clock::duration lastPresentCost_{};
+    std::optional<Clock::time_point> noteUntil_;  // when the note in the title goes
 };
 
 }  // namespace

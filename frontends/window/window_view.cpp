@@ -1,11 +1,16 @@
 #include "frontends/window/window_view.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "frontends/common/front_end.h"
 #include "frontends/window/sdl_library.h"
 #include "machine/display/palette.h"
 
@@ -51,10 +56,39 @@ bool onlyInMemory(std::string& error) {
     return true;
 }
 
+// SDL and the libraries under it (X11, Wayland, D-Bus, the GL driver) write their
+// complaints straight to standard error, such as a stale DISPLAY's; while the window is
+// being opened they go to /dev/null, unless ZERLO_DEBUG asks for them. What matters is
+// in SDL's error text, which the command line reports when it must.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        if (debugOutputWanted()) return;
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<WindowView> WindowView::open(Aspect aspect, std::string& error) {
     if (loadSdl(error) == nullptr) return nullptr;
+    const QuietStandardError quiet;
     const SdlCall call;
     // Signals keep their usual meaning: SDL would turn an interrupt into a close request.
     sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -175,6 +209,12 @@ bool WindowView::pollEvent(SDL_Event& event) {
 bool WindowView::waitEvent(SDL_Event& event) {
     const SdlCall call;
     return sdl().WaitEvent(&event) != 0;
+}
+
+bool WindowView::waitEventFor(SDL_Event& event, std::chrono::milliseconds timeout) {
+    const SdlCall call;
+    return sdl().WaitEventTimeout(
+               &event, static_cast<int>(std::max<std::int64_t>(timeout.count(), 1))) != 0;
 }
 
 int WindowView::refreshRate() const {

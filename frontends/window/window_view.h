@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     // until one comes.
     bool pollEvent(SDL_Event& event);
     bool waitEvent(SDL_Event& event);
+    // The same, for at most `timeout`; false when none came.
+    bool waitEventFor(SDL_Event& event, std::chrono::milliseconds timeout);
 
 private:
     WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer);
