@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Zerlo need, when run as root;
-# otherwise names the missing ones. Usage: scripts/setup.sh [build|test]
+# otherwise names the missing ones. Usage: scripts/setup.sh [build|test|web]
 set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libpng-dev libsdl2-dev libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev)
+test_packages=(xvfb xdotool imagemagick x11-xserver-utils tmux clang libclang-rt-14-dev
+               emscripten nodejs npm chromium)
+# The web page (scripts/web.sh): WebAssembly by emscripten.
+web_packages=(cmake make emscripten nodejs python3)
 
-wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) wanted=("${build_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "frontends/common/png_file.h"
-#include "frontends/window/text_picture.h"
+#include "frontends/common/text_picture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_view.h"
 

@@ -9,7 +9,7 @@
 
 #include "machine/display/surface.h"
 #include "frontends/common/front_end_options.h"
-#include "frontends/window/picture_layout.h"
+#include "frontends/common/picture_layout.h"
 
 namespace zerlo {
 

@@ -1,4 +1,4 @@
-#include "frontends/window/picture_layout.h"
+#include "frontends/common/picture_layout.h"
 
 #include <algorithm>
 

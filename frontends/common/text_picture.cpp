@@ -1,4 +1,4 @@
-#include "frontends/window/text_picture.h"
+#include "frontends/common/text_picture.h"
 
 #include <cstdint>
 
