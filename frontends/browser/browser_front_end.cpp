@@ -63,6 +63,15 @@ std::string textOfRow(const TextScreen& screen, int row) {
     return text;
 }
 
+// What the page still shows, saves and reads once a run has ended and its front-end is
+// gone.
+struct EndedRun {
+    Surface shown;
+    Surface screenshot;
+    std::string text;
+};
+EndedRun endedRun;
+
 class BrowserFrontEnd final : public FrontEnd {
 public:
     explicit BrowserFrontEnd(const FrontEndOptions& options) : FrontEnd(options.typeAhead, {}) {
@@ -117,7 +126,12 @@ public:
     // error, the graphics picture after a normal end.
     void finish(std::string_view message) override {
         FrontEnd::finish(message);
-        showPicture();
+        endedRun.shown = shownPicture();
+        endedRun.screenshot = screenshotPicture();
+        endedRun.text = screenText();
+        changed_ = false;
+        if (!inPage()) return;
+        pageShowPicture(endedRun.shown.pixels.data());
         pageFinished(message.data(), static_cast<int>(message.size()));
     }
 
@@ -127,10 +141,7 @@ public:
     // What the display shows, as pixels: the graphics surface or the text screen drawn.
     const Surface& shownPicture() {
         if (const Surface* graphics = shownSurface()) return *graphics;
-        if (const TextScreen* text = shownText())
-            drawTextScreen(*text, textPicture_);
-        else if (finished())
-            drawTextScreen(lastTextScreen(), textPicture_);
+        if (const TextScreen* text = shownText()) drawTextScreen(*text, textPicture_);
         return textPicture_;
     }
 
@@ -138,7 +149,8 @@ public:
     const Surface& screenshotPicture() {
         if (const Surface* graphics = shownSurface()) return *graphics;
         if (const Surface* kept = lastPicture()) return *kept;
-        return blank_;
+        static const Surface blank{};
+        return blank;
     }
 
     // The 25 rows of the text screen as UTF-8, each ending in "\n"; the text read back
@@ -146,9 +158,9 @@ public:
     std::string screenText() {
         if (const Surface* graphics = shownSurface()) return zerlo::screenText(*graphics);
         const TextScreen* shown = shownText();
-        const TextScreen& text = shown != nullptr ? *shown : lastTextScreen();
+        if (shown == nullptr) return {};
         std::string rows;
-        for (int row = 1; row <= textRows; ++row) rows += textOfRow(text, row) + "\n";
+        for (int row = 1; row <= textRows; ++row) rows += textOfRow(*shown, row) + "\n";
         return rows;
     }
 
@@ -162,13 +174,12 @@ private:
 
     BrowserKeyboard keyboard_{typeAhead_};
     Surface textPicture_;
-    Surface blank_;
     bool changed_ = true;
     unsigned changesSinceClockCheck_ = 0;
     double nextYield_ = 0;
 };
 
-std::string keptText;
+std::string textKept;
 
 }  // namespace
 
@@ -195,16 +206,16 @@ EMSCRIPTEN_KEEPALIVE void zerlo_stop() {
     if (BrowserFrontEnd* run = BrowserFrontEnd::current()) run->stop();
 }
 
-// The picture of the screenshot, 640 × 200 palette indices; nullptr before any run.
+// The picture of the screenshot, 640 × 200 palette indices, of the run on or the last one.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zerlo_screenshot_pixels() {
     BrowserFrontEnd* run = BrowserFrontEnd::current();
-    return run != nullptr ? run->screenshotPicture().pixels.data() : nullptr;
+    return (run != nullptr ? run->screenshotPicture() : endedRun.screenshot).pixels.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zerlo_screen_text() {
     BrowserFrontEnd* run = BrowserFrontEnd::current();
-    keptText = run != nullptr ? run->screenText() : std::string();
-    return keptText.c_str();
+    textKept = run != nullptr ? run->screenText() : endedRun.text;
+    return textKept.c_str();
 }
 
 // Where the picture goes in an output of width × height device pixels: x, y, width,

@@ -42,6 +42,7 @@ var Module = {};
   let layoutDirty = true;
   let keyWaiter = null;      // resumes the program waiting for a key
   let running = false;
+  let runStarted = false;   // the program's front-end opened in the run last started
   let restartWanted = false;
   let screenshotNumber = 0;
 
@@ -127,6 +128,7 @@ var Module = {};
     },
     started() {
       running = true;
+      runStarted = true;
       status.textContent = "";
       ended.hidden = true;
     },
@@ -146,6 +148,22 @@ var Module = {};
     },
   };
 
+  // Calls the program's function with strings as UTF-8 copies in its memory. (ccall is of
+  // no use here: while the program sleeps it returns a promise.)
+  function callWithStrings(name, strings, ...numbers) {
+    const pointers = strings.map((text) => {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const at = Module._malloc(size);
+      Module.stringToUTF8(text, at, size);
+      return at;
+    });
+    try {
+      return Module["_" + name](...pointers, ...numbers);
+    } finally {
+      pointers.forEach((at) => Module._free(at));
+    }
+  }
+
   function modifiersOf(event) {
     return (event.shiftKey ? modifierShift : 0) | (event.ctrlKey ? modifierCtrl : 0) |
            (event.altKey ? modifierAlt : 0) | (event.metaKey ? modifierMeta : 0);
@@ -153,8 +171,7 @@ var Module = {};
 
   keys.addEventListener("keydown", (event) => {
     if (!running || event.isComposing) return;
-    const action = Module.ccall("zerlo_key_down", "number", ["string", "string", "number"],
-                                [event.code, event.key, modifiersOf(event)]);
+    const action = callWithStrings("zerlo_key_down", [event.code, event.key], modifiersOf(event));
     if (action === keyToProgram) {
       event.preventDefault();
       wakeProgram();
@@ -165,7 +182,7 @@ var Module = {};
   let composedJustNow = false;
   function typeText(text) {
     if (text) {
-      Module.ccall("zerlo_text", null, ["string"], [text]);
+      callWithStrings("zerlo_text", [text]);
       wakeProgram();
     }
     keys.value = "";
@@ -188,7 +205,7 @@ var Module = {};
 
   function pasteText(text) {
     if (!running || !text) return;
-    Module.ccall("zerlo_paste", null, ["string"], [text]);
+    callWithStrings("zerlo_paste", [text]);
     wakeProgram();
   }
   document.addEventListener("paste", (event) => {
@@ -278,10 +295,11 @@ var Module = {};
     if (pace.value) args.push("--pace", pace.value);
     if (script !== null) args.push("--type", script);
     script = null;
+    runStarted = false;
     keys.value = "";
     keys.focus({ preventScroll: true });
     Module.callMain(args);
-    if (!running) {
+    if (!runStarted) {
       // Refused before the run began (a wrong script in the address): standard error says why.
       document.body.dataset.state = "error";
       endedText.textContent = "The program did not start.";
