@@ -42,15 +42,12 @@ EM_JS(void, pageWriteOutput, (const char* text, int length),
 EM_JS(void, pageFinished, (const char* message, int length),
       { Module.zerloPage.finished(UTF8ToString(message, length)); });
 
-// The browser as the host system: its major version (Chrome/120 → 120), as no operating
-// system version can be had in a page.
-EM_JS(int, browserMajorVersion, (), {
-    var match = new RegExp("(Firefox|Chrome|Version)/([0-9]+)").exec(navigator.userAgent);
-    return match ? parseInt(match[2], 10) : 5;
-});
-
-// One animation frame at 60 Hz: the longest the program runs between two yields.
+// One animation frame at 60 Hz: the shortest the program runs between two yields.
 constexpr double frameMilliseconds = 1000.0 / 60.0;
+// The browser's turns (drawing the picture, taking keys) may take at most about this share
+// of the time the program runs: where drawing is slow (a software renderer), frames come
+// less often.
+constexpr double yieldTimeShare = 32;
 // surfaceChanged comes after every console operation: the clock is read only every so
 // many calls.
 constexpr unsigned changesPerClockCheck = 64;
@@ -76,7 +73,7 @@ class BrowserFrontEnd final : public FrontEnd {
 public:
     explicit BrowserFrontEnd(const FrontEndOptions& options) : FrontEnd(options.typeAhead, {}) {
         current_ = this;
-        nextYield_ = emscripten_get_now() + frameMilliseconds;
+        resumeAt(emscripten_get_now());
         if (inPage()) pageStarted();
     }
     ~BrowserFrontEnd() override {
@@ -94,10 +91,18 @@ public:
         changed_ = true;
         if (++changesSinceClockCheck_ < changesPerClockCheck) return;
         changesSinceClockCheck_ = 0;
-        if (emscripten_get_now() < nextYield_) return;
+        const double now = emscripten_get_now();
+        if (now < nextYield_) return;
+        const double ran = ranBefore_ + (now - resumedAt_);
+        if (yielded_ * yieldTimeShare > ran) {
+            nextYield_ = now + frameMilliseconds;
+            return;
+        }
+        ranBefore_ = ran;
         showPicture();
         pageYield();
-        nextYield_ = emscripten_get_now() + frameMilliseconds;
+        resumeAt(emscripten_get_now());
+        yielded_ += resumedAt_ - now;
     }
 
     void showText(const TextScreen& screen) override {
@@ -108,15 +113,14 @@ public:
     void textChanged() override { showPicture(); }
 
     bool waitForKey() override {
+        ranBefore_ += emscripten_get_now() - resumedAt_;
         while (!stopRequested() && typeAhead_.empty()) {
             if (changed_) showPicture();
             pageWaitForKey();
         }
-        nextYield_ = emscripten_get_now() + frameMilliseconds;
+        resumeAt(emscripten_get_now());
         return !stopRequested();
     }
-
-    int osMajorVersion() override { return browserMajorVersion(); }
 
     void writeStandardOutput(std::string_view text) override {
         pageWriteOutput(text.data(), static_cast<int>(text.size()));
@@ -165,6 +169,11 @@ public:
     }
 
 private:
+    void resumeAt(double now) {
+        resumedAt_ = now;
+        nextYield_ = now + frameMilliseconds;
+    }
+
     void showPicture() {
         changed_ = false;
         if (inPage()) pageShowPicture(shownPicture().pixels.data());
@@ -176,7 +185,12 @@ private:
     Surface textPicture_;
     bool changed_ = true;
     unsigned changesSinceClockCheck_ = 0;
+    // Milliseconds: when the program may yield next, when it last resumed, how long it has
+    // run before that, and how long the browser's turns have taken.
     double nextYield_ = 0;
+    double resumedAt_ = 0;
+    double ranBefore_ = 0;
+    double yielded_ = 0;
 };
 
 std::string textKept;

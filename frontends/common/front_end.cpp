@@ -17,11 +17,14 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // WebAssembly's uname() reports a release "1.0" of no system at all. Under node the
-// release is the real system's; elsewhere (a browser) there is none: 0.
+// release is the real system's; in a web page the browser is the system the program
+// runs on, and its major version stands for one (Chrome/120: 120).
 // clang-format off
 EM_JS(int, hostSystemMajorVersion, (), {
-    if (typeof process == 'undefined' || typeof require == 'undefined') return 0;
-    return parseInt(require('os').release(), 10) || 0;
+    if (typeof process != 'undefined' && typeof require != 'undefined')
+        return parseInt(require('os').release(), 10) || 0;
+    var match = new RegExp("(Firefox|Chrome|Version)/([0-9]+)").exec(navigator.userAgent);
+    return match ? parseInt(match[2], 10) : 0;
 });
 // clang-format on
 #else
