@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Zerlo need, when run as root;
-# otherwise names the missing ones. Usage: scripts/setup.sh [build|package|test]
+# otherwise names the missing ones. Usage: scripts/setup.sh [build|package|test|web]
 set -euo pipefail
 
 # What building and running the program need; packaging and the tests need the rest too.
 build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev scdoc)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-xserver-utils tmux clang
-  libclang-rt-14-dev lintian desktop-file-utils appstream)
+  libclang-rt-14-dev lintian desktop-file-utils appstream emscripten nodejs npm chromium)
+# The web page (scripts/web.sh): WebAssembly by emscripten.
+web_packages=(cmake make emscripten nodejs python3)
 
-wanted=("${build_packages[@]}")
 case "${1:-build}" in
-  package) wanted+=("${package_packages[@]}") ;;
-  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) wanted=("${build_packages[@]}") ;;
 esac
 
 missing=()

@@ -2,8 +2,8 @@
 # Builds and runs every test: the normal build, the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the build with the portable arithmetic only (each
 # without the long checks, ctest label "long"), and each fuzz target briefly under
-# libFuzzer; then the Debian package, checked by lintian, desktop-file-validate and
-# appstreamcli.
+# libFuzzer; the Debian package, checked by lintian, desktop-file-validate and
+# appstreamcli; and the WebAssembly build's tests, under node and in headless Chromium.
 # Installs what the tests need first. Usage: scripts/test.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,6 +37,7 @@ fuzz_briefly() {
 }
 
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/tests/browser/run.sh"
 fuzz_briefly
 run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERLO_SANITIZE=ON -DZERLO_BENCH=OFF
 run_suite portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERLO_PORTABLE_ONLY=ON -DZERLO_BENCH=OFF

@@ -54,7 +54,7 @@ void recordImmediateError(std::uint16_t error, std::uint16_t position) {
 
 // The Extended equal to a double, exactly (by its bits: no arithmetic involved).
 Extended exactly(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = __builtin_bit_cast(std::uint64_t, value);
     const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & 0xFFFFFFFFFFFFF;

@@ -3,6 +3,10 @@
 #include <array>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace zerlo {
 namespace {
 
@@ -49,9 +53,24 @@ std::string pacedMachineNames() {
     return names;
 }
 
+namespace {
+
+// In a web page a sleep must give the browser its turn (a program built with Asyncify);
+// elsewhere the thread sleeps.
+void sleepFor(nanoseconds duration) {
+#ifdef __EMSCRIPTEN__
+    if (emscripten_has_asyncify() != 0) {
+        emscripten_sleep(static_cast<unsigned>(duration.count() / 1'000'000));
+        return;
+    }
+#endif
+    std::this_thread::sleep_for(duration);
+}
+
+}  // namespace
+
 PaceClock systemPaceClock() {
-    return PaceClock{[] { return std::chrono::steady_clock::now(); },
-                     [](nanoseconds duration) { std::this_thread::sleep_for(duration); }};
+    return PaceClock{[] { return std::chrono::steady_clock::now(); }, sleepFor};
 }
 
 PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now) {

@@ -5,7 +5,6 @@
 // widens to Extended first (see arithmetic.h).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace zerlo {
@@ -14,9 +13,12 @@ struct Single {
     std::uint32_t bits = 0;
 
     // Only for constants written in the source: a float literal is the single nearest
-    // to its decimal value.
-    static constexpr Single fromFloat(float value) { return Single{std::bit_cast<std::uint32_t>(value)}; }
-    constexpr float toFloat() const { return std::bit_cast<float>(bits); }
+    // to its decimal value. (The builtin, as the WebAssembly build's libc++ has no
+    // std::bit_cast.)
+    static constexpr Single fromFloat(float value) {
+        return Single{__builtin_bit_cast(std::uint32_t, value)};
+    }
+    constexpr float toFloat() const { return __builtin_bit_cast(float, bits); }
 
     constexpr bool isNegative() const { return (bits >> 31) != 0; }
     constexpr int biasedExponent() const { return static_cast<int>((bits >> 23) & 0xFF); }

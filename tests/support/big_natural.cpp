@@ -59,8 +59,12 @@ BigNatural& BigNatural::add(const BigNatural& other) {
 
 std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b) {
     if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
-    return std::lexicographical_compare_three_way(a.limbs_.rbegin(), a.limbs_.rend(),
-                                                  b.limbs_.rbegin(), b.limbs_.rend());
+    // Limb by limb from the top (the WebAssembly build's libc++ has no
+    // std::lexicographical_compare_three_way).
+    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+        if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
+    }
+    return std::strong_ordering::equal;
 }
 
 int BigNatural::bitLength() const {

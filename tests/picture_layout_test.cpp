@@ -7,7 +7,7 @@
 namespace zerlo {
 namespace {
 
-TEST(WindowPicture, PictureIsCentredInItsShape) {
+TEST(PictureLayout, PictureIsCentredInItsShape) {
     struct Case {
         Size output;
         Aspect aspect;
@@ -28,7 +28,7 @@ TEST(WindowPicture, PictureIsCentredInItsShape) {
     }
 }
 
-TEST(WindowPicture, PrescaleFactorsJustReachTheFinalSize) {
+TEST(PictureLayout, PrescaleFactorsJustReachTheFinalSize) {
     EXPECT_EQ(prescaleFactors({1280, 960}),
               (Size{2, 5}));  // 1280 × 1000, then 1000 rows down to 960
     EXPECT_EQ(prescaleFactors({1440, 1080}), (Size{3, 6}));
@@ -37,7 +37,7 @@ TEST(WindowPicture, PrescaleFactorsJustReachTheFinalSize) {
     EXPECT_EQ(prescaleFactors({320, 100}), (Size{1, 1}));
 }
 
-TEST(WindowPicture, DefaultSizeFitsTheScreen) {
+TEST(PictureLayout, DefaultSizeFitsTheScreen) {
     EXPECT_EQ(defaultWindowSize({1920, 1050}, Aspect::display), (Size{1280, 960}));
     EXPECT_EQ(defaultWindowSize({1280, 960}, Aspect::display), (Size{1280, 960}));
     EXPECT_EQ(defaultWindowSize({1366, 728}, Aspect::display), (Size{873, 655}));
@@ -45,7 +45,7 @@ TEST(WindowPicture, DefaultSizeFitsTheScreen) {
     EXPECT_EQ(defaultWindowSize({1024, 700}, Aspect::square), (Size{921, 288}));
 }
 
-TEST(WindowPicture, TextScreenCellsInTheirAttributesAndTheCursor) {
+TEST(PictureLayout, TextScreenCellsInTheirAttributesAndTheCursor) {
     TextScreen screen;
     screen.at(1, 1) = TextCell{'A', 0x1E};    // yellow on blue
     screen.at(25, 80) = TextCell{'E', 0x87};  // blinking light grey on black: no blinking shown

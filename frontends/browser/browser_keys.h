@@ -1,0 +1,56 @@
+// The page's keyboard events turned into the keys of the PC keyboard: the scan code from
+// the physical key (KeyboardEvent.code), the character from the page's text input, so that
+// every layout, dead key and input method works.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "machine/platform.h"
+
+namespace zerlo {
+
+// What the page does with a key-down event.
+enum class KeyAction : int {
+    toPage = 0,       // not the program's: the browser acts on it as usual
+    toProgram = 1,    // typed into the type-ahead buffer; the page prevents its default action
+    textFollows = 2,  // its character comes from the text input that follows
+};
+
+// KeyboardEvent's modifier flags as the page passes them.
+inline constexpr unsigned modifierShift = 1;
+inline constexpr unsigned modifierCtrl = 2;
+inline constexpr unsigned modifierAlt = 4;
+inline constexpr unsigned modifierMeta = 8;
+
+// The keystroke-script name ("Enter", "Left", "F1", ...) of a key without a character of
+// its own from the text input, by its KeyboardEvent.code; for the keypad, by its
+// KeyboardEvent.key when Num Lock is off.
+std::optional<std::string_view> scriptNameOfKey(std::string_view code, std::string_view key);
+
+// The scan code of a key of the typing block or the keypad, by its KeyboardEvent.code (the
+// key's place, whatever the layout); 0 for others.
+std::uint8_t scanCodeOfPlace(std::string_view code);
+
+// Appends the PC keys to `buffer` in typing order.
+class BrowserKeyboard {
+public:
+    explicit BrowserKeyboard(std::deque<KeyCode>& buffer) : buffer_(buffer) {}
+
+    KeyAction keyDown(std::string_view code, std::string_view key, unsigned modifiers);
+    // Characters from the page's text input; the first belongs to the last key that went
+    // down with textFollows. Characters code page 437 lacks are dropped.
+    void text(std::string_view utf8);
+    // Text from the clipboard: each character its key, a line end Enter, a tab Tab.
+    void paste(std::string_view utf8);
+
+private:
+    void typeCharacter(char32_t character, std::uint8_t scan);
+
+    std::deque<KeyCode>& buffer_;
+    std::uint8_t pendingScan_ = 0;
+};
+
+}  // namespace zerlo

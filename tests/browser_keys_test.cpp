@@ -1,0 +1,82 @@
+#include "frontends/browser/browser_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "machine/keyboard/pc_keys.h"
+
+namespace zerlo {
+namespace {
+
+struct KeyDown {
+    std::string code;
+    std::string key;
+    unsigned modifiers;
+    KeyAction action;
+    std::vector<KeyCode> typed;  // at once, before any text
+};
+
+TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
+    const KeyDown cases[] = {
+        {"Enter", "Enter", 0, KeyAction::toProgram, {{13, scanEnter}}},
+        {"NumpadEnter", "Enter", 0, KeyAction::toProgram, {{13, scanEnter}}},
+        {"Backspace", "Backspace", 0, KeyAction::toProgram, {{8, scanBackspace}}},
+        {"Tab", "Tab", 0, KeyAction::toProgram, {{9, scanTab}}},
+        {"Tab", "Tab", modifierShift, KeyAction::toProgram, {{0, scanTab}}},
+        {"ArrowLeft", "ArrowLeft", 0, KeyAction::toProgram, {{0, scanLeft}}},
+        {"F1", "F1", 0, KeyAction::toProgram, {{0, scanF1}}},
+        {"F12", "F12", 0, KeyAction::toProgram, {{0, scanF12}}},
+        {"Escape", "Escape", 0, KeyAction::toProgram, {{27, scanEscape}}},
+        // The keypad with Num Lock off: the key it stands for; with it on, a character.
+        {"Numpad7", "Home", 0, KeyAction::toProgram, {{0, scanHome}}},
+        {"Numpad7", "7", 0, KeyAction::textFollows, {}},
+        {"KeyC", "c", modifierCtrl, KeyAction::toProgram, {{3, 46}}},
+        {"KeyX", "x", modifierAlt, KeyAction::toProgram, {{0, 45}}},
+        // Ctrl+V pastes; Ctrl+Alt is AltGr, which types a character; Meta is the system's.
+        {"KeyV", "v", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyQ", "@", modifierCtrl | modifierAlt, KeyAction::textFollows, {}},
+        {"KeyA", "a", modifierMeta, KeyAction::toPage, {}},
+        {"ShiftLeft", "Shift", modifierShift, KeyAction::toPage, {}},
+        {"CapsLock", "CapsLock", 0, KeyAction::toPage, {}},
+    };
+    for (const KeyDown& c : cases) {
+        std::deque<KeyCode> buffer;
+        BrowserKeyboard keyboard(buffer);
+        EXPECT_EQ(keyboard.keyDown(c.code, c.key, c.modifiers), c.action) << c.code << " " << c.key;
+        EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()), c.typed) << c.code;
+    }
+}
+
+TEST(BrowserKeys, TextTakesTheScanCodeOfTheKeyThatTypedIt) {
+    std::deque<KeyCode> buffer;
+    BrowserKeyboard keyboard(buffer);
+    // A French layout: the key at the US "q" types "a".
+    EXPECT_EQ(keyboard.keyDown("KeyQ", "a", 0), KeyAction::textFollows);
+    keyboard.text("a");
+    // A dead key, then "e": "è" from the key that finished it (the US "e", 18).
+    EXPECT_EQ(keyboard.keyDown("BracketLeft", "Dead", 0), KeyAction::textFollows);
+    EXPECT_EQ(keyboard.keyDown("KeyE", "e", 0), KeyAction::textFollows);
+    keyboard.text("è");
+    // Text with no key (an input method): ASCII gets its US scan code, the rest none;
+    // characters code page 437 lacks are dropped.
+    keyboard.text("1€é");
+    EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()),
+              (std::vector<KeyCode>{{'a', 16}, {138, 18}, {'1', 2}, {130, 0}}));
+}
+
+TEST(BrowserKeys, PasteTypesLineEndsAsEnterAndTabsAsTab) {
+    std::deque<KeyCode> buffer;
+    BrowserKeyboard keyboard(buffer);
+    keyboard.paste("1,2\r\n3\tè\r4\n");
+    const KeyCode enter = *namedKey("Enter");
+    EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()),
+              (std::vector<KeyCode>{characterKey('1'), characterKey(','), characterKey('2'), enter,
+                                    characterKey('3'), *namedKey("Tab"), characterKey(138), enter,
+                                    characterKey('4'), enter}));
+}
+
+}  // namespace
+}  // namespace zerlo
