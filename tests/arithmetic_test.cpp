@@ -60,14 +60,14 @@ Extended exactly(double value) {
         fraction = (fraction << shift) & 0xFFFFFFFFFFFFF;
         extendedExponent = 1 - shift - 1023 + Extended::bias;
     }
-    return Extended{std::uint64_t{1} << 63 | fraction << 11,
+    return Extended{x87::integerBit | fraction << 11,
                     static_cast<std::uint16_t>(sign | extendedExponent)};
 }
 
 Extended single(float value) { return widen(Single::fromFloat(value)); }
 
 using x87::defaultNaN;
-constexpr Extended infinity{std::uint64_t{1} << 63, 0x7FFF};
+constexpr Extended infinity{x87::integerBit, Extended::maxExponent};
 
 // Distance in units in the last place between two finite values of the same sign and
 // nearly the same magnitude (huge when their exponents are further apart).
@@ -78,7 +78,7 @@ std::uint64_t ulpsApart(Extended a, Extended b) {
         return a.significand > b.significand ? a.significand - b.significand
                                              : b.significand - a.significand;
     // In units of the smaller one's last place: 2·sigA − sigB, without overflow.
-    if (exponents == 1) return 2 * (a.significand - (std::uint64_t{1} << 63)) - b.significand;
+    if (exponents == 1) return 2 * (a.significand - x87::integerBit) - b.significand;
     return ~std::uint64_t{0};
 }
 
@@ -273,7 +273,7 @@ TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {
 
 TEST_P(ArithmeticRules, IntegerStoreOutOfRangeIsInvalidOfTheIntegerClass) {
     bool outOfRange = false;
-    EXPECT_EQ(toInt16(exactly(40000), &outOfRange), -32768);
+    EXPECT_EQ(toInt16(exactly(40000), &outOfRange), x87::integerIndefinite<std::int16_t>);
     EXPECT_TRUE(outOfRange);
     EXPECT_EQ(faults,
               (std::vector<Fault>{{FaultKind::invalidOperation, OperationClass::integerStore}}));
