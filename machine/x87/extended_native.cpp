@@ -88,8 +88,9 @@ struct Outcome {
     std::uint16_t status;  // the last status word read
 };
 
+// Runs the operation (a ZERLO_X87 lambda) and tells its flags as `reading` reads them.
 template <StatusReading reading, typename Run>
-inline Outcome runOnce(Run run) {
+inline Outcome execute(Run run) {
     if constexpr (reading == StatusReading::everyFlag) {
         const std::uint16_t status = run();
         return {static_cast<ArithFlags>(status & exceptionBits), status};
@@ -104,6 +105,7 @@ inline Outcome runOnce(Run run) {
     }
 }
 
+// The instructions of every operation, once for both forms.
 template <StatusReading reading>
 struct Operations {
     // st(0) = a, st(1) = b; `op` is a non-popping form with st(0) as destination, so that
@@ -113,7 +115,7 @@ struct Operations {
     static Extended operation(Extended a, Extended b, ArithFlags& flags) {    \
         const Memory x(a), y(b);                                              \
         Memory r;                                                             \
-        flags |= runOnce<reading>(ZERLO_X87(reading,                          \
+        flags |= execute<reading>(ZERLO_X87(reading,                          \
                                             "fldt %[y]\n\tfldt %[x]\n\t" op   \
                                             "\n\tfstpt %[r]\n\tfstp %%st(0)", \
                                             r, [x] "m"(x), [y] "m"(y)))       \
@@ -129,7 +131,7 @@ struct Operations {
     static Extended roundToIntegral(Extended a, ArithFlags& flags) {
         const Memory x(a);
         Memory r;
-        flags |= runOnce<reading>(
+        flags |= execute<reading>(
                      ZERLO_X87(reading, "fldt %[x]\n\tfrndint\n\tfstpt %[r]", r, [x] "m"(x)))
                      .flags;
         return r.value();
@@ -139,7 +141,7 @@ struct Operations {
     static Ordering compare(Extended a, Extended b, ArithFlags& flags) {
         const Memory x(a), y(b);
         std::uint16_t unused;
-        const Outcome outcome = runOnce<reading>(
+        const Outcome outcome = execute<reading>(
             ZERLO_X87(reading, "fldt %[y]\n\tfldt %[x]\n\tfcompp", unused, [x] "m"(x), [y] "m"(y)));
         flags |= outcome.flags;
         return x87::orderingOfStatus(outcome.status);
@@ -157,7 +159,7 @@ struct Operations {
         } else {
             Memory r;
             flags |=
-                runOnce<reading>(ZERLO_X87(reading, "flds %[a]\n\tfstpt %[r]", r, [a] "m"(a.bits)))
+                execute<reading>(ZERLO_X87(reading, "flds %[a]\n\tfstpt %[r]", r, [a] "m"(a.bits)))
                     .flags;
             return r.value();
         }
@@ -169,7 +171,7 @@ struct Operations {
         const Memory x(a);                                                                     \
         Result r;                                                                              \
         flags |=                                                                               \
-            runOnce<reading>(ZERLO_X87(reading, "fldt %[x]\n\t" store " %[r]", r, [x] "m"(x))) \
+            execute<reading>(ZERLO_X87(reading, "fldt %[x]\n\t" store " %[r]", r, [x] "m"(x))) \
                 .flags;                                                                        \
         return r;                                                                              \
     }
