@@ -1,4 +1,4 @@
-// Each operation of the Extended units, portable against native, called through the
+// Each operation of every Extended unit of the build, called through the
 // unit's table as the arithmetic layer calls it, on a fixed array of ordinary operands
 // (magnitudes from 10^-3 to 10^3 with full significands, as the plotter's expressions
 // produce).
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/x87/extended.h"
+#include "support/build_units.h"
 
 namespace zerlo::bench {
 namespace {
@@ -56,50 +57,40 @@ void loop(benchmark::State& state, Body body) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * operandCount));
 }
 
-using Binary = Extended (*ExtendedUnit::*)(Extended, Extended, ArithFlags&);
-
-void registerUnit(const ExtendedUnit& unit, const std::string& unitName) {
-    auto add = [&](const std::string& op, auto body) {
-        benchmark::RegisterBenchmark(
-            ("Extended/" + op + "/" + unitName).c_str(), [&unit, body](benchmark::State& state) {
-                loop(state, [&](const Operands& o, std::size_t i, ArithFlags& flags) {
-                    return body(unit, o, i, flags);
-                });
-            });
-    };
-    const std::pair<const char*, Binary> binaries[] = {{"add", &ExtendedUnit::add},
-                                                       {"subtract", &ExtendedUnit::subtract},
-                                                       {"multiply", &ExtendedUnit::multiply},
-                                                       {"divide", &ExtendedUnit::divide}};
-    for (const auto& [name, op] : binaries) {
-        add(name, [op](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-            return (u.*op)(o.a[i], o.b[i], flags);
-        });
-    }
-    add("roundToIntegral", [](const ExtendedUnit& u, const Operands& o, std::size_t i,
-                              ArithFlags& flags) { return u.roundToIntegral(o.b[i], flags); });
-    add("compare", [](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-        return u.compare(o.a[i], o.b[i], flags);
-    });
-    add("fromSingle", [](const ExtendedUnit& u, const Operands& o, std::size_t i,
-                         ArithFlags& flags) { return u.fromSingle(o.singles[i], flags); });
-    add("toSingle", [](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-        return u.toSingle(o.b[i], flags);
-    });
-    add("toInt16", [](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-        return u.toInt16(o.a[i], flags);
-    });
-    add("toInt32", [](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-        return u.toInt32(o.b[i], flags);
-    });
+// Each operation on the operands of its kind: binary ones on a[i] and b[i], the others on
+// b[i] or the single.
+template <typename Result>
+Result call(Result (*f)(Extended, Extended, ArithFlags&), const Operands& o, std::size_t i,
+            ArithFlags& flags) {
+    return f(o.a[i], o.b[i], flags);
+}
+template <typename Result>
+Result call(Result (*f)(Extended, ArithFlags&), const Operands& o, std::size_t i,
+            ArithFlags& flags) {
+    return f(o.b[i], flags);
+}
+template <typename Result>
+Result call(Result (*f)(Single, ArithFlags&), const Operands& o, std::size_t i, ArithFlags& flags) {
+    return f(o.singles[i], flags);
 }
 
+void registerUnit(const testing::BuildUnit& build) {
+    const ExtendedUnit& unit = *build.unit;
+#define ZERLO_BENCH_OPERATION(operation, ...)                                      \
+    benchmark::RegisterBenchmark(                                                  \
+        (std::string("Extended/") + #operation + "/" + build.tag).c_str(),         \
+        [&unit](benchmark::State& state) {                                         \
+            loop(state, [&](const Operands& o, std::size_t i, ArithFlags& flags) { \
+                return call(unit.operation, o, i, flags);                          \
+            });                                                                    \
+        });
+    ZERLO_EXTENDED_OPERATIONS(ZERLO_BENCH_OPERATION)
+#undef ZERLO_BENCH_OPERATION
+}
+
+// Every unit of the build; buildUnits() sets the native control word.
 const bool registered = [] {
-    registerUnit(portableUnit(), "portable");
-    if (nativeUnit() != nullptr) {
-        setNativeControlWord();
-        registerUnit(*nativeUnit(), "native");
-    }
+    for (const testing::BuildUnit& unit : testing::buildUnits()) registerUnit(unit);
     return true;
 }();
 

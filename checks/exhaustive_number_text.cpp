@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "console/arithmetic.h"
-#include "machine/x87/native_fault_unit.h"
 #include "console/number_text.h"
+#include "support/build_units.h"
 #include "support/number_text_reference.h"
 
 namespace zerlo {
@@ -81,7 +81,6 @@ Arithmetic arithmeticOn(const ExtendedUnit& unit, Single value) {
     const Extended x = unit.fromSingle(value, out.flags);
     out.square = unit.toSingle(unit.multiply(x, x, out.flags), out.flags);
     out.sum = unit.toSingle(unit.add(unit.fromSingle(step, out.flags), x, out.flags), out.flags);
-    out.flags = static_cast<ArithFlags>(out.flags & ~flagDenormal);
     return out;
 }
 
@@ -89,25 +88,29 @@ void checkPattern(std::uint32_t bits, const Options& options, Tally& tally) {
     const Single value{bits};
     const std::optional<std::string> portable = textOn(portableUnit(), value);
     if (!portable) tally.noText.fetch_add(1, std::memory_order_relaxed);
-    if (const ExtendedUnit* native = nativeUnit()) {
-        const std::optional<std::string> nativeText = textOn(*native, value);
-        if (nativeText != portable) {
+    const std::vector<testing::BuildUnit>& units = testing::buildUnits();
+    for (auto other = units.begin() + 1; other != units.end(); ++other) {
+        if (other->selectable) {
+            const std::optional<std::string> text = textOn(*other->unit, value);
+            if (text != portable) {
+                reportMismatch(tally, bits,
+                               "portable \"" + portable.value_or("(none)") + "\", " + other->tag +
+                                   " \"" + text.value_or("(none)") + "\"");
+            }
+        }
+        // Of the flags, those that both units report.
+        const auto compared =
+            static_cast<ArithFlags>(units.front().reportedFlags & other->reportedFlags);
+        Arithmetic expected = arithmeticOn(portableUnit(), value);
+        Arithmetic theirs = arithmeticOn(*other->unit, value);
+        expected.flags &= compared;
+        theirs.flags &= compared;
+        if (theirs != expected) {
             reportMismatch(tally, bits,
-                           "portable \"" + portable.value_or("(none)") + "\", native \"" +
-                               nativeText.value_or("(none)") + "\"");
+                           std::string("square or sum with 0.1 differs on ") + other->tag);
         }
-        const Arithmetic expected = arithmeticOn(portableUnit(), value);
-        if (arithmeticOn(*native, value) != expected) {
-            reportMismatch(tally, bits, "square or sum with 0.1 differs on the native unit");
-        }
-        // The form the arithmetic layer computes with reports the faults alone.
-        Arithmetic faultsOnly = expected;
-        faultsOnly.flags &= flagInvalid | flagDivideByZero | flagOverflow;
-        if (arithmeticOn(*nativeFaultUnit(), value) != faultsOnly) {
-            reportMismatch(tally, bits, "square or sum with 0.1 differs on the native fault unit");
-        }
-        tally.unitsCompared.fetch_add(1, std::memory_order_relaxed);
     }
+    if (units.size() > 1) tally.unitsCompared.fetch_add(1, std::memory_order_relaxed);
     if (bits % options.referenceEvery == 0) {
         std::optional<std::string> expected;
         if (value.isZero()) {

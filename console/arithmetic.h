@@ -10,6 +10,7 @@
 
 #include "machine/x87/extended.h"
 #include "machine/x87/single.h"
+#include "machine/x87/specialize.h"
 
 namespace zerlo {
 
@@ -29,7 +30,7 @@ using ImmediateErrorHandler = void (*)(std::uint16_t error, std::uint16_t positi
 
 struct ArithmeticSettings {
     // Flags (flagInvalid, flagDivideByZero, flagOverflow) that are faults.
-    ArithFlags faultMask = flagInvalid | flagDivideByZero | flagOverflow;
+    ArithFlags faultMask = x87::faultFlags;
 
     friend bool operator==(ArithmeticSettings, ArithmeticSettings) = default;
 };
@@ -120,16 +121,6 @@ Extended power(Extended base, Extended exponent, std::uint16_t position);
 // Counts every Extended operation of the thread's run, for pacing to a period machine.
 extern thread_local std::uint64_t arithmeticSteps;
 
-constexpr Extended widen(std::int16_t value) {
-    if (value == 0) return Extended{};
-    std::uint16_t sign = value < 0 ? 0x8000 : 0;
-    std::uint64_t magnitude = value < 0
-                                  ? static_cast<std::uint64_t>(-static_cast<std::int32_t>(value))
-                                  : static_cast<std::uint64_t>(value);
-    int shift = 0;
-    while ((magnitude << shift) >> 63 == 0) ++shift;
-    return Extended{magnitude << shift,
-                    static_cast<std::uint16_t>(sign | (Extended::bias + 63 - shift))};
-}
+constexpr Extended widen(std::int16_t value) { return extendedFromInt64(value); }
 
 }  // namespace zerlo

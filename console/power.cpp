@@ -4,17 +4,17 @@
 #include <bit>
 
 #include "console/arithmetic.h"
+#include "machine/x87/specialize.h"
 
 namespace zerlo {
 namespace {
 
 constexpr std::uint16_t illegalFunctionCall = 5;
 constexpr int bias = Extended::bias;
-constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
+using x87::defaultNaN;
+using x87::integerBit;
 
 constexpr Extended one{integerBit, bias};
-// The default quiet NaN: the single FFC00000 widened.
-constexpr Extended defaultNaN{0xC000000000000000, 0xFFFF};
 // ln 2 in two parts: the high one has 40 significant bits, so that k · ln2High is exact
 // for every binary exponent k.
 constexpr Extended ln2High{0xB17217F7D1000000, bias - 1};

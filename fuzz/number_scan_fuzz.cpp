@@ -12,8 +12,8 @@
 
 #include "console/arithmetic.h"
 #include "console/number_scan.h"
-#include "fuzz/build_units.h"
 #include "fuzz/fuzz_check.h"
+#include "support/build_units.h"
 #include "support/number_scan_reference.h"
 #include "support/test_console.h"
 
@@ -102,7 +102,7 @@ void checkTypedLine(const std::uint8_t* text, std::size_t length, const Extended
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zerlo;
-    for (const ExtendedUnit* unit : fuzz::buildUnits()) {
+    for (const ExtendedUnit* unit : testing::selectableUnits()) {
         const std::vector<Extended> items = itemsOf(data, size, *unit);
         if (typable(data, size)) checkTypedLine(data, size, *unit, items);
     }

@@ -11,8 +11,8 @@
 
 #include "console/arithmetic.h"
 #include "console/number_text.h"
-#include "fuzz/build_units.h"
 #include "fuzz/fuzz_check.h"
+#include "support/build_units.h"
 #include "support/number_text_reference.h"
 
 namespace zerlo {
@@ -41,7 +41,7 @@ std::string describe(Single value) {
 }
 
 void check(Single value) {
-    const std::vector<const ExtendedUnit*>& units = fuzz::buildUnits();
+    const std::vector<const ExtendedUnit*>& units = testing::selectableUnits();
     std::optional<std::string> expected;
     bool alternativeTaken = false;
     if (!value.isFinite()) {

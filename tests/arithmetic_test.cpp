@@ -12,15 +12,10 @@
 #include <vector>
 
 #include "console/arithmetic.h"
+#include "machine/x87/specialize.h"
+#include "support/arithmetic_units.h"
 
 namespace zerlo {
-
-std::ostream& operator<<(std::ostream& out, Extended a) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, a.signExponent, a.significand);
-    return out << text;
-}
-
 namespace {
 
 struct Fault {
@@ -65,14 +60,14 @@ Extended exactly(double value) {
         fraction = (fraction << shift) & 0xFFFFFFFFFFFFF;
         extendedExponent = 1 - shift - 1023 + Extended::bias;
     }
-    return Extended{std::uint64_t{1} << 63 | fraction << 11,
+    return Extended{x87::integerBit | fraction << 11,
                     static_cast<std::uint16_t>(sign | extendedExponent)};
 }
 
 Extended single(float value) { return widen(Single::fromFloat(value)); }
 
-constexpr Extended quietNaN{0xC000000000000000, 0xFFFF};
-constexpr Extended infinity{std::uint64_t{1} << 63, 0x7FFF};
+using x87::defaultNaN;
+constexpr Extended infinity{x87::integerBit, Extended::maxExponent};
 
 // Distance in units in the last place between two finite values of the same sign and
 // nearly the same magnitude (huge when their exponents are further apart).
@@ -83,17 +78,15 @@ std::uint64_t ulpsApart(Extended a, Extended b) {
         return a.significand > b.significand ? a.significand - b.significand
                                              : b.significand - a.significand;
     // In units of the smaller one's last place: 2·sigA − sigB, without overflow.
-    if (exponents == 1) return 2 * (a.significand - (std::uint64_t{1} << 63)) - b.significand;
+    if (exponents == 1) return 2 * (a.significand - x87::integerBit) - b.significand;
     return ~std::uint64_t{0};
 }
 
-class ArithmeticRules : public ::testing::TestWithParam<bool> {
+class ArithmeticRules : public ::testing::TestWithParam<const ExtendedUnit*> {
 protected:
     void SetUp() override {
-        const ExtendedUnit* unit = GetParam() ? nativeUnit() : &portableUnit();
-        if (unit == nullptr) GTEST_SKIP() << "this build has no native x87 unit";
         savedUnit_ = &currentUnit();
-        selectUnit(*unit);
+        selectUnit(*GetParam());
         applySettings(standardSettings);
         setFaultHandler(recordTestFault);
         setImmediateErrorHandler(recordImmediateError);
@@ -170,7 +163,7 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
         {"power(2, -2)", [] { return power(exactly(2), exactly(-2), 1); }, exactly(0.25), {}},
         {"power(2, 10)", [] { return power(exactly(2), exactly(10), 1); }, exactly(1024), {}},
         {"power(3, 5)", [] { return power(exactly(3), exactly(5), 1); }, exactly(243), {}},
-        {"power(0, -1)", [] { return power(exactly(0), exactly(-1), 1); }, quietNaN, {}},
+        {"power(0, -1)", [] { return power(exactly(0), exactly(-1), 1); }, defaultNaN, {}},
         // The grid value nearest to zero squares exactly.
         {"power(grid, 2)",
          [] { return power(single(1.862645149230957e-06f), exactly(2), 1); },
@@ -189,11 +182,11 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
          {{FaultKind::divisionByZero, OperationClass::division}}},
         {"inf - inf",
          [] { return infinity + negate(infinity); },
-         quietNaN,
+         defaultNaN,
          {{FaultKind::invalidOperation, OperationClass::arithmetic}}},
         {"0 / 0",
          [] { return exactly(0) / exactly(0); },
-         quietNaN,
+         defaultNaN,
          {{FaultKind::invalidOperation, OperationClass::division}}},
     };
     for (const Case& c : cases) {
@@ -280,7 +273,7 @@ TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {
 
 TEST_P(ArithmeticRules, IntegerStoreOutOfRangeIsInvalidOfTheIntegerClass) {
     bool outOfRange = false;
-    EXPECT_EQ(toInt16(exactly(40000), &outOfRange), -32768);
+    EXPECT_EQ(toInt16(exactly(40000), &outOfRange), x87::integerIndefinite<std::int16_t>);
     EXPECT_TRUE(outOfRange);
     EXPECT_EQ(faults,
               (std::vector<Fault>{{FaultKind::invalidOperation, OperationClass::integerStore}}));
@@ -305,11 +298,11 @@ TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid)
     const std::function<bool(Extended, Extended)> comparisons[] = {isEqual, isLess, isGreater};
     for (const auto& comparison : comparisons) {
         faults.clear();
-        EXPECT_FALSE(comparison(quietNaN, exactly(1)));
+        EXPECT_FALSE(comparison(defaultNaN, exactly(1)));
         EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
     }
     faults.clear();
-    EXPECT_TRUE(isNotEqual(exactly(1), quietNaN));
+    EXPECT_TRUE(isNotEqual(exactly(1), defaultNaN));
     EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
 }
 
@@ -320,8 +313,8 @@ TEST_P(ArithmeticRules, FaultsOffRaisesNothing) {
     EXPECT_TRUE(faults.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachUnit, ArithmeticRules, ::testing::Values(false, true),
-                         [](const auto& test) { return test.param ? "native" : "portable"; });
+INSTANTIATE_TEST_SUITE_P(EachUnit, ArithmeticRules, ::testing::ValuesIn(testing::selectableUnits()),
+                         testing::unitTestName);
 
 }  // namespace
 }  // namespace zerlo

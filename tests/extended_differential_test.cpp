@@ -1,9 +1,11 @@
-// The portable unit against the processor's x87 unit, operation by operation, on
+// The portable unit against the processor's x87 unit in both its forms (every flag, and
+// the fault form the arithmetic layer computes with), operation by operation, on
 // operands drawn from every class: zeros of both signs, extended denormals, normals of
 // every magnitude, values next to the single overflow limit 2^128 − 2^103 and the
 // integer limits, operands built so that sums and products land exactly on a half ulp,
-// infinities, quiet and signalling NaNs. Result bits and flags must agree (the
-// denormal-operand flag excepted: the portable unit does not raise it).
+// infinities, quiet and signalling NaNs. Result bits must agree, and so must the flags
+// that both units report (the portable unit does not raise the denormal-operand flag; the
+// fault form reports only the faults).
 //
 // By default each operation runs a quick fixed count of cases. For a long run set
 //     ZERLO_DIFF_CASES=100000000   (cases per operation)
@@ -13,17 +15,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "machine/x87/extended.h"
+#include "machine/x87/specialize.h"
+#include "support/build_units.h"
+#include "support/extended_operations.h"
+#include "support/extended_print.h"
 
 namespace zerlo {
 namespace {
@@ -31,7 +36,12 @@ namespace {
 constexpr std::uint64_t seed = 0x5EED'2A11'7E57'0001;
 constexpr std::uint64_t defaultCases = 200'000;
 constexpr std::uint64_t casesPerChunk = 1 << 16;
-constexpr ArithFlags comparedFlags = static_cast<ArithFlags>(~flagDenormal);
+
+using testing::Arguments;
+using testing::BuildUnit;
+using testing::extendedText;
+using testing::Operation;
+using testing::Outcome;
 
 std::uint64_t environmentCount(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -41,7 +51,7 @@ std::uint64_t environmentCount(const char* name, std::uint64_t fallback) {
 
 // splitmix64: small, fast, and any state is a fine seed.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t state) : state_(state) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15);
@@ -55,12 +65,12 @@ class Random {
     }
     bool chance(int percent) { return between(0, 99) < percent; }
 
-  private:
+private:
     std::uint64_t state_;
 };
 
 constexpr int bias = Extended::bias;
-constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
+using x87::integerBit;
 
 std::uint16_t withSign(Random& random, int exponent) {
     return static_cast<std::uint16_t>((random.chance(50) ? 0x8000 : 0) | exponent);
@@ -96,7 +106,7 @@ int exponentNear(Random& random, int centre, int spread) {
 Extended nan(Random& random, bool quiet) {
     std::uint64_t payload = random.chance(30) ? 0 : (random.next() >> 2);
     if (!quiet && payload == 0) payload = 1;
-    const std::uint64_t quietBit = quiet ? std::uint64_t{1} << 62 : 0;
+    const std::uint64_t quietBit = quiet ? x87::quietBit : 0;
     return Extended{integerBit | quietBit | payload, withSign(random, 0x7FFF)};
 }
 
@@ -163,101 +173,64 @@ Single singleOperand(Random& random) {
     }
 }
 
-std::string hex(Extended a) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, a.signExponent, a.significand);
-    return text;
-}
-
-template <typename T>
-std::string show(T value) {
-    if constexpr (std::is_same_v<T, Extended>) {
-        return hex(value);
-    } else if constexpr (std::is_same_v<T, Single>) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08X", value.bits);
-        return text;
-    } else {
-        return std::to_string(static_cast<long long>(value));
+// The operands of one case of the operation, drawn from the generator.
+Arguments draw(Operation operation, Random& random) {
+    Arguments in;
+    switch (operation) {
+        case Operation::compare:
+            in.a = operand(random);
+            // Equal and nearly equal pairs as well as unrelated ones.
+            in.b = random.chance(20) ? in.a : operand(random, &in.a);
+            if (random.chance(10)) in.b.significand ^= 1;
+            return in;
+        case Operation::fromSingle:
+            in.single = singleOperand(random);
+            return in;
+        default:
+            break;
     }
+    if (testing::infoOf(operation).operands == testing::Operands::oneExtended) {
+        in.a = random.chance(20) ? nearSingleLimit(random) : operand(random);
+        return in;
+    }
+    in.a = random.chance(5) ? nearSingleLimit(random) : operand(random);
+    // Now and then a factor or divisor next to 1, which keeps the result next to a, such
+    // as just below the smallest normal.
+    in.b = random.chance(10) ? nearOne(random) : operand(random, &in.a);
+    return in;
 }
 
-// One operation: draws its operands from the generator, runs it on both units and
-// describes the first disagreement.
-using Check = std::function<std::string(Random&, const ExtendedUnit&, const ExtendedUnit&)>;
-
-template <typename R>
-std::string verdict(const std::string& operands, R portable, ArithFlags portableFlags, R native,
-                    ArithFlags nativeFlags) {
-    portableFlags &= comparedFlags;
-    nativeFlags &= comparedFlags;
-    if (portable == native && portableFlags == nativeFlags) return {};
-    char flags[64];
-    std::snprintf(flags, sizeof flags, " flags portable %02X native %02X", portableFlags,
-                  nativeFlags);
-    return operands + ": portable " + show(portable) + " native " + show(native) + flags;
+std::string describe(Operation operation, const Arguments& in) {
+    switch (testing::infoOf(operation).operands) {
+        case testing::Operands::twoExtended:
+            return extendedText(in.a) + " , " + extendedText(in.b);
+        case testing::Operands::oneExtended:
+            return extendedText(in.a);
+        case testing::Operands::oneSingle:
+            return testing::singleText(in.single);
+    }
+    return {};
 }
 
-using Binary = Extended (*ExtendedUnit::*)(Extended, Extended, ArithFlags&);
-
-Check binaryCheck(Binary op) {
-    return [op](Random& random, const ExtendedUnit& p, const ExtendedUnit& n) {
-        const Extended a = random.chance(5) ? nearSingleLimit(random) : operand(random);
-        // Now and then a factor or divisor next to 1, which keeps the result next to a,
-        // such as just below the smallest normal.
-        const Extended b = random.chance(10) ? nearOne(random) : operand(random, &a);
-        ArithFlags fp = 0, fn = 0;
-        const Extended rp = (p.*op)(a, b, fp), rn = (n.*op)(a, b, fn);
-        return verdict(hex(a) + " , " + hex(b), rp, fp, rn, fn);
-    };
+std::string describe(Operation operation, const Outcome& out) {
+    char flags[8];
+    std::snprintf(flags, sizeof flags, "%02X", out.flags);
+    const std::string result = testing::infoOf(operation).givesExtended ? extendedText(out.value)
+                                                                        : std::to_string(out.whole);
+    return result + " flags " + flags;
 }
 
-template <typename R>
-Check unaryCheck(R (*ExtendedUnit::*op)(Extended, ArithFlags&)) {
-    return [op](Random& random, const ExtendedUnit& p, const ExtendedUnit& n) {
-        const Extended a = random.chance(20) ? nearSingleLimit(random) : operand(random);
-        ArithFlags fp = 0, fn = 0;
-        const R rp = (p.*op)(a, fp), rn = (n.*op)(a, fn);
-        return verdict(hex(a), rp, fp, rn, fn);
-    };
-}
-
-std::string compareCheck(Random& random, const ExtendedUnit& p, const ExtendedUnit& n) {
-    const Extended a = operand(random);
-    // Equal and nearly equal pairs as well as unrelated ones.
-    Extended b = random.chance(20) ? a : operand(random, &a);
-    if (random.chance(10)) b.significand ^= 1;
-    ArithFlags fp = 0, fn = 0;
-    const auto rp = static_cast<int>(p.compare(a, b, fp));
-    const auto rn = static_cast<int>(n.compare(a, b, fn));
-    return verdict(hex(a) + " , " + hex(b), rp, fp, rn, fn);
-}
-
-std::string fromSingleCheck(Random& random, const ExtendedUnit& p, const ExtendedUnit& n) {
-    const Single a = singleOperand(random);
-    ArithFlags fp = 0, fn = 0;
-    const Extended rp = p.fromSingle(a, fp), rn = n.fromSingle(a, fn);
-    return verdict(show(a), rp, fp, rn, fn);
-}
-
-struct Operation {
-    const char* name;
-    Check check;
-};
-
-std::vector<Operation> operations() {
-    return {
-        {"add", binaryCheck(&ExtendedUnit::add)},
-        {"subtract", binaryCheck(&ExtendedUnit::subtract)},
-        {"multiply", binaryCheck(&ExtendedUnit::multiply)},
-        {"divide", binaryCheck(&ExtendedUnit::divide)},
-        {"roundToIntegral", unaryCheck(&ExtendedUnit::roundToIntegral)},
-        {"compare", compareCheck},
-        {"fromSingle", fromSingleCheck},
-        {"toSingle", unaryCheck(&ExtendedUnit::toSingle)},
-        {"toInt16", unaryCheck(&ExtendedUnit::toInt16)},
-        {"toInt32", unaryCheck(&ExtendedUnit::toInt32)},
-    };
+// One case on the portable unit and the other: empty when they agree, else what differs.
+std::string verdict(Operation operation, const Arguments& in, const BuildUnit& other) {
+    const BuildUnit& portable = testing::buildUnits().front();
+    const auto compared = static_cast<ArithFlags>(portable.reportedFlags & other.reportedFlags);
+    Outcome p = testing::apply(*portable.unit, operation, in);
+    Outcome n = testing::apply(*other.unit, operation, in);
+    p.flags &= compared;
+    n.flags &= compared;
+    if (p.value == n.value && p.whole == n.whole && p.flags == n.flags) return {};
+    return describe(operation, in) + ": portable " + describe(operation, p) + ", " + other.tag +
+           " " + describe(operation, n);
 }
 
 struct RunResult {
@@ -267,9 +240,8 @@ struct RunResult {
 
 // Runs `cases` cases of one operation in chunks over several threads; the chunk index
 // seeds each chunk, so the cases do not depend on the scheduling.
-RunResult run(const Operation& operation, std::size_t index, std::uint64_t cases) {
-    const ExtendedUnit& portable = portableUnit();
-    const ExtendedUnit& native = *nativeUnit();
+RunResult run(Operation operation, const BuildUnit& other, std::uint64_t cases) {
+    const auto index = static_cast<std::uint64_t>(operation);
     const std::uint64_t chunks = (cases + casesPerChunk - 1) / casesPerChunk;
     const auto threads = static_cast<unsigned>(std::min<std::uint64_t>(
         environmentCount("ZERLO_DIFF_THREADS", std::min(8u, std::thread::hardware_concurrency())),
@@ -283,7 +255,7 @@ RunResult run(const Operation& operation, std::size_t index, std::uint64_t cases
             Random random(seed ^ (std::uint64_t{index} << 56) ^ (chunk * 0xD1B54A32D192ED03));
             const std::uint64_t end = std::min(cases, (chunk + 1) * casesPerChunk);
             for (std::uint64_t i = chunk * casesPerChunk; i < end; ++i) {
-                std::string failure = operation.check(random, portable, native);
+                std::string failure = verdict(operation, draw(operation, random), other);
                 if (failure.empty()) continue;
                 std::lock_guard lock(mutex);
                 ++result.mismatches;
@@ -298,11 +270,17 @@ RunResult run(const Operation& operation, std::size_t index, std::uint64_t cases
     return result;
 }
 
+// The units that the portable one is held to.
+std::vector<BuildUnit> others() {
+    const std::vector<BuildUnit>& all = testing::buildUnits();
+    return std::vector<BuildUnit>(all.begin() + 1, all.end());
+}
+
 // Operand pairs that random drawing seldom meets, run through every binary operation.
 // (2^63 + k)(2^64 − 2k) = 2^127 − 2k²: a product just below the smallest normal that
 // rounds up to it, tiny before rounding but not after.
 TEST(ExtendedDifferentialDirected, BinaryOperationsAgreeOnBoundaryOperands) {
-    if (nativeUnit() == nullptr) GTEST_SKIP() << "this build has no native x87 unit";
+    if (others().empty()) GTEST_SKIP() << "this build has no native x87 unit";
     setNativeControlWord();
     const Extended pairs[][2] = {
         {{0x8000000000000001, 0x0001}, {0xFFFFFFFFFFFFFFFE, 0x3FFE}},
@@ -314,37 +292,42 @@ TEST(ExtendedDifferentialDirected, BinaryOperationsAgreeOnBoundaryOperands) {
         {{0xC000000000000000, 0x7FFF}, {0xC000000000000000, 0xFFFF}},  // NaNs that tie
         {{0xA000000000000000, 0xFFFF}, {0xA000000000000000, 0x7FFF}},
     };
-    const Binary operations[] = {&ExtendedUnit::add, &ExtendedUnit::subtract,
-                                 &ExtendedUnit::multiply, &ExtendedUnit::divide};
-    for (const auto& pair : pairs) {
-        for (Binary op : operations) {
-            for (int order = 0; order < 2; ++order) {
-                const Extended a = pair[order], b = pair[1 - order];
-                ArithFlags fp = 0, fn = 0;
-                const Extended rp = (portableUnit().*op)(a, b, fp);
-                const Extended rn = (nativeUnit()->*op)(a, b, fn);
-                EXPECT_EQ(verdict(hex(a) + " , " + hex(b), rp, fp, rn, fn), "");
+    for (const BuildUnit& other : others()) {
+        for (const testing::OperationInfo& info : testing::operations) {
+            if (info.operands != testing::Operands::twoExtended || !info.givesExtended) continue;
+            for (const auto& pair : pairs) {
+                for (int order = 0; order < 2; ++order) {
+                    EXPECT_EQ(verdict(info.operation, {pair[order], pair[1 - order]}, other), "")
+                        << info.name;
+                }
             }
         }
     }
 }
 
-class ExtendedDifferential : public ::testing::TestWithParam<std::size_t> {};
+class ExtendedDifferential
+    : public ::testing::TestWithParam<std::tuple<testing::OperationInfo, BuildUnit>> {};
 
-TEST_P(ExtendedDifferential, PortableMatchesNative) {
-    if (nativeUnit() == nullptr) GTEST_SKIP() << "this build has no native x87 unit";
-    const Operation operation = operations()[GetParam()];
+TEST_P(ExtendedDifferential, PortableMatches) {
+    const auto& [operation, other] = GetParam();
     const std::uint64_t cases = environmentCount("ZERLO_DIFF_CASES", defaultCases);
-    const RunResult result = run(operation, GetParam(), cases);
+    const RunResult result = run(operation.operation, other, cases);
     std::string examples;
     for (const auto& example : result.examples) examples += "\n  " + example;
-    EXPECT_EQ(result.mismatches, 0u) << operation.name << " of " << cases << " cases:" << examples;
+    EXPECT_EQ(result.mismatches, 0u)
+        << operation.name << " on " << other.tag << " of " << cases << " cases:" << examples;
     RecordProperty("cases", std::to_string(cases));
 }
 
+// Where the build has no native unit there is nothing to instantiate.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExtendedDifferential);
 INSTANTIATE_TEST_SUITE_P(EveryOperation, ExtendedDifferential,
-                         ::testing::Range<std::size_t>(0, operations().size()),
-                         [](const auto& test) { return operations()[test.param].name; });
+                         ::testing::Combine(::testing::ValuesIn(testing::operations),
+                                            ::testing::ValuesIn(others())),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" +
+                                    std::get<1>(test.param).tag;
+                         });
 
 }  // namespace
 }  // namespace zerlo

@@ -7,12 +7,15 @@
 
 #include "machine/x87/extended.h"
 #include "machine/x87/native_fault_unit.h"
+#include "machine/x87/specialize.h"
+#include "support/extended_print.h"
 
 namespace zerlo {
 namespace {
 
-constexpr ArithFlags faultFlags = flagInvalid | flagDivideByZero | flagOverflow;
-constexpr std::uint64_t top = std::uint64_t{1} << 63;
+using testing::extendedText;
+using x87::faultFlags;
+constexpr std::uint64_t top = x87::integerBit;
 
 const std::array<Extended, 17> operands{{
     {0, 0},                             // +0
@@ -44,10 +47,6 @@ const std::array<Single, 7> singles{{
     {0x7FA00000} /* signalling NaN */,
 }};
 
-std::string describe(Extended a) {
-    return std::to_string(a.signExponent) + ":" + std::to_string(a.significand);
-}
-
 class NativeFaultUnit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,8 +74,8 @@ TEST_F(NativeFaultUnit, BinaryOperations) {
     for (std::size_t op = 0; op < operations.size(); ++op) {
         for (Extended a : operands) {
             for (Extended b : operands) {
-                SCOPED_TRACE("operation " + std::to_string(op) + " of " + describe(a) + " and " +
-                             describe(b));
+                SCOPED_TRACE("operation " + std::to_string(op) + " of " + extendedText(a) +
+                             " and " + extendedText(b));
                 ArithFlags expected = 0, flags = 0;
                 const Extended wanted = (native().*operations[op])(a, b, expected);
                 leaveInexactSet();
@@ -91,13 +90,13 @@ TEST_F(NativeFaultUnit, BinaryOperations) {
 
 TEST_F(NativeFaultUnit, ComparisonsAndOneOperandOperations) {
     for (Extended a : operands) {
-        SCOPED_TRACE(describe(a));
+        SCOPED_TRACE(extendedText(a));
         for (Extended b : operands) {
             ArithFlags expected = 0, flags = 0;
             const Ordering wanted = native().compare(a, b, expected);
             leaveInexactSet();
-            EXPECT_EQ(faults().compare(a, b, flags), wanted) << describe(b);
-            EXPECT_EQ(flags, expected & faultFlags) << describe(b);
+            EXPECT_EQ(faults().compare(a, b, flags), wanted) << extendedText(b);
+            EXPECT_EQ(flags, expected & faultFlags) << extendedText(b);
         }
         ArithFlags expected = 0, flags = 0;
         const Extended wantedIntegral = native().roundToIntegral(a, expected);
@@ -124,7 +123,7 @@ TEST_F(NativeFaultUnit, ComparisonsAndOneOperandOperations) {
         EXPECT_EQ(flags, expected & faultFlags);
     }
     for (Single s : singles) {
-        SCOPED_TRACE(std::to_string(s.bits));
+        SCOPED_TRACE(testing::singleText(s));
         ArithFlags expected = 0, flags = 0;
         const Extended wanted = native().fromSingle(s, expected);
         leaveInexactSet();

@@ -228,7 +228,7 @@ TEST_P(NumberScan, MatchesTheReferenceOnRandomDecimals) {
     EXPECT_TRUE(faults.faults().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, NumberScan, ::testing::ValuesIn(testing::availableUnits()),
+INSTANTIATE_TEST_SUITE_P(Units, NumberScan, ::testing::ValuesIn(testing::selectableUnits()),
                          testing::unitTestName);
 
 }  // namespace

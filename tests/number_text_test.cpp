@@ -177,7 +177,7 @@ TEST_P(NumberTextFormat, TracerGridTexts) {
                                                exactSingle(1.862645149230957e-06)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, NumberTextFormat, ::testing::ValuesIn(testing::availableUnits()),
+INSTANTIATE_TEST_SUITE_P(Units, NumberTextFormat, ::testing::ValuesIn(testing::selectableUnits()),
                          testing::unitTestName);
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_P(PowersOfTenOnUnit, ScalingBeyondTheTableStaysInRange) {
     EXPECT_TRUE(faults.faults().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, PowersOfTenOnUnit, ::testing::ValuesIn(testing::availableUnits()),
+INSTANTIATE_TEST_SUITE_P(Units, PowersOfTenOnUnit, ::testing::ValuesIn(testing::selectableUnits()),
                          testing::unitTestName);
 
 }  // namespace

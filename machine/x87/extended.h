@@ -7,6 +7,7 @@
 // the same flags for every operand.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "machine/x87/single.h"
@@ -44,28 +45,42 @@ inline constexpr ArithFlags flagInexact = 0x20;
 
 enum class Ordering : std::uint8_t { less, equal, greater, unordered };
 
-// One implementation of the operations. Every function rounds to nearest, ties to
-// even, at 64-bit precision, and ORs the exception flags it raises into `flags`.
-// Results for faulting operands are those of the x87 with every exception masked.
+// The operations of a unit, X(name, result, operand types...), each also taking the
+// ArithFlags& into which it ORs the exception flags it raises. The order is fixed: the
+// fuzz corpus names operations by their place in it, and the differential test seeds its
+// cases by it.
+//   add, subtract, multiply, divide: a op b, one rounding.
+//   roundToIntegral: to the nearest integral value, ties to even, as FRNDINT.
+//   compare: as FCOM; a NaN operand gives unordered and raises invalid.
+//   fromSingle: as FLD m32, exact; a signalling NaN is quieted and raises invalid.
+//   toSingle: as FSTP m32, one rounding; overflow raises overflow (result infinity).
+//   toInt16, toInt32: as FISTP m16 / m32, ties to even; out of range or NaN raises invalid
+//     and gives the integer indefinite (the most negative value).
+#define ZERLO_EXTENDED_OPERATIONS(X)          \
+    X(add, Extended, Extended, Extended)      \
+    X(subtract, Extended, Extended, Extended) \
+    X(multiply, Extended, Extended, Extended) \
+    X(divide, Extended, Extended, Extended)   \
+    X(roundToIntegral, Extended, Extended)    \
+    X(compare, Ordering, Extended, Extended)  \
+    X(fromSingle, Extended, Single)           \
+    X(toSingle, Single, Extended)             \
+    X(toInt16, std::int16_t, Extended)        \
+    X(toInt32, std::int32_t, Extended)
+
+// One implementation of the operations. Every function rounds to nearest, ties to even,
+// at 64-bit precision. Results for faulting operands are those of the x87 with every
+// exception masked.
 struct ExtendedUnit {
     const char* name;
-    Extended (*add)(Extended a, Extended b, ArithFlags& flags);
-    Extended (*subtract)(Extended a, Extended b, ArithFlags& flags);
-    Extended (*multiply)(Extended a, Extended b, ArithFlags& flags);
-    Extended (*divide)(Extended a, Extended b, ArithFlags& flags);
-    // To the nearest integral value, ties to even, as FRNDINT.
-    Extended (*roundToIntegral)(Extended a, ArithFlags& flags);
-    // As FCOM: a NaN operand gives unordered and raises invalid.
-    Ordering (*compare)(Extended a, Extended b, ArithFlags& flags);
-    // As FLD m32: exact; a signalling NaN is quieted and raises invalid.
-    Extended (*fromSingle)(Single a, ArithFlags& flags);
-    // As FSTP m32: one rounding; overflow raises overflow (result infinity).
-    Single (*toSingle)(Extended a, ArithFlags& flags);
-    // As FISTP m16 / m32: ties to even; out of range or NaN raises invalid and gives
-    // the integer indefinite (the most negative value).
-    std::int16_t (*toInt16)(Extended a, ArithFlags& flags);
-    std::int32_t (*toInt32)(Extended a, ArithFlags& flags);
+#define ZERLO_EXTENDED_MEMBER(operation, Result, ...) Result (*operation)(__VA_ARGS__, ArithFlags&);
+    ZERLO_EXTENDED_OPERATIONS(ZERLO_EXTENDED_MEMBER)
+#undef ZERLO_EXTENDED_MEMBER
 };
+
+// The table of a unit from functions named as the operations:
+//     constexpr ExtendedUnit unit{"name", ZERLO_EXTENDED_OPERATIONS(ZERLO_EXTENDED_ENTRY)};
+#define ZERLO_EXTENDED_ENTRY(operation, ...) operation,
 
 // Always available.
 const ExtendedUnit& portableUnit();
@@ -83,6 +98,21 @@ constexpr Extended negate(Extended a) {
 constexpr Extended absolute(Extended a) {
     return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent & 0x7FFF)};
 }
-Extended extendedFromInt64(std::int64_t value);
+
+// The Extended of an integer magnitude with a sign, exact.
+constexpr Extended extendedFromMagnitude(bool negative, std::uint64_t magnitude) {
+    if (magnitude == 0) return Extended{0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+    const int shift = std::countl_zero(magnitude);
+    return Extended{magnitude << shift, static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                                                   (Extended::bias + 63 - shift))};
+}
+
+// Every integer converts exactly (as FILD); 0 gives +0.
+constexpr Extended extendedFromInt64(std::int64_t value) {
+    // The magnitude of INT64_MIN is 2^63, which fits the unsigned type.
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return extendedFromMagnitude(value < 0, magnitude);
+}
 
 }  // namespace zerlo

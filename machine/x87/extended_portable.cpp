@@ -17,29 +17,24 @@
 #include <utility>
 
 #include "machine/x87/extended.h"
+#include "machine/x87/specialize.h"
 
 namespace zerlo {
 namespace {
 
-constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t quietBit = std::uint64_t{1} << 62;
+using x87::integerBit;
+using x87::isSignallingNaN;
+using x87::quieted;
 constexpr std::uint64_t half = std::uint64_t{1} << 63;
 constexpr int infinityExponent = Extended::maxExponent;
 constexpr int bias = Extended::bias;
 
-// The real indefinite: the quiet NaN that an invalid operation delivers.
-constexpr Extended indefinite{0xC000000000000000, 0xFFFF};
-
-constexpr std::uint16_t signBit(bool negative) {
-    return negative ? std::uint16_t{0x8000} : 0;
-}
+constexpr std::uint16_t signBit(bool negative) { return negative ? std::uint16_t{0x8000} : 0; }
 
 constexpr Extended makeExtended(bool negative, int exponent, std::uint64_t significand) {
     return Extended{significand, static_cast<std::uint16_t>(signBit(negative) | exponent)};
 }
-constexpr Extended zero(bool negative) {
-    return makeExtended(negative, 0, 0);
-}
+constexpr Extended zero(bool negative) { return makeExtended(negative, 0, 0); }
 constexpr Extended infinity(bool negative) {
     return makeExtended(negative, infinityExponent, integerBit);
 }
@@ -53,9 +48,7 @@ struct Significand {
     std::uint64_t extra;
 };
 
-constexpr std::uint64_t sticky(bool nonzero) {
-    return nonzero ? 1 : 0;
-}
+constexpr std::uint64_t sticky(bool nonzero) { return nonzero ? 1 : 0; }
 
 constexpr Significand shiftRightJam(Significand s, int count) {
     if (count == 0) return s;
@@ -175,19 +168,12 @@ Extended roundPack(bool negative, int exponent, Significand s, ArithFlags& flags
 
 // ---- NaNs --------------------------------------------------------------------------
 
-constexpr bool isSignalling(Extended a) {
-    return a.isNaN() && (a.significand & quietBit) == 0;
-}
-constexpr Extended quieted(Extended a) {
-    return Extended{a.significand | quietBit, a.signExponent};
-}
-
 // The NaN result of an operation with a NaN operand, as the x87 chooses it: of two NaNs
 // the one with the larger significand (so a quiet NaN wins over a signalling one), the
 // positive one when the significands tie. A signalling NaN operand raises invalid; the
 // result is always quiet.
 Extended propagateNaN(Extended a, Extended b, ArithFlags& flags) {
-    if (isSignalling(a) || isSignalling(b)) flags |= flagInvalid;
+    if (isSignallingNaN(a) || isSignallingNaN(b)) flags |= flagInvalid;
     if (!b.isNaN()) return quieted(a);
     if (!a.isNaN()) return quieted(b);
     if (a.significand != b.significand) return quieted(a.significand > b.significand ? a : b);
@@ -196,7 +182,7 @@ Extended propagateNaN(Extended a, Extended b, ArithFlags& flags) {
 
 Extended invalidResult(ArithFlags& flags) {
     flags |= flagInvalid;
-    return indefinite;
+    return x87::defaultNaN;
 }
 
 // ---- Addition and subtraction ------------------------------------------------------
@@ -263,12 +249,8 @@ Extended sum(Extended a, Extended b, bool flipB, ArithFlags& flags) {
     return subtractMagnitudes(a, b, negativeA, flags);
 }
 
-Extended add(Extended a, Extended b, ArithFlags& flags) {
-    return sum(a, b, false, flags);
-}
-Extended subtract(Extended a, Extended b, ArithFlags& flags) {
-    return sum(a, b, true, flags);
-}
+Extended add(Extended a, Extended b, ArithFlags& flags) { return sum(a, b, false, flags); }
+Extended subtract(Extended a, Extended b, ArithFlags& flags) { return sum(a, b, true, flags); }
 
 // ---- Multiplication and division ---------------------------------------------------
 
@@ -364,9 +346,7 @@ Extended roundToIntegral(Extended a, ArithFlags& flags) {
     const IntegerPart part = roundToInteger(a);
     if (part.huge || a.isZero()) return a;
     if (part.inexact) flags |= flagInexact;
-    if (part.magnitude == 0) return zero(a.isNegative());
-    const int shift = std::countl_zero(part.magnitude);
-    return makeExtended(a.isNegative(), bias + 63 - shift, part.magnitude << shift);
+    return extendedFromMagnitude(a.isNegative(), part.magnitude);
 }
 
 // FIST: the integer indefinite (the most negative value) with invalid when the rounded
@@ -379,19 +359,15 @@ Int toInteger(Extended a, ArithFlags& flags) {
         static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) + (a.isNegative() ? 1 : 0);
     if (part.huge || part.magnitude > limit) {
         flags |= flagInvalid;
-        return std::numeric_limits<Int>::min();
+        return x87::integerIndefinite<Int>;
     }
     if (part.inexact) flags |= flagInexact;
     const auto magnitude = static_cast<Unsigned>(part.magnitude);
     return static_cast<Int>(a.isNegative() ? static_cast<Unsigned>(0 - magnitude) : magnitude);
 }
 
-std::int16_t toInt16(Extended a, ArithFlags& flags) {
-    return toInteger<std::int16_t>(a, flags);
-}
-std::int32_t toInt32(Extended a, ArithFlags& flags) {
-    return toInteger<std::int32_t>(a, flags);
-}
+std::int16_t toInt16(Extended a, ArithFlags& flags) { return toInteger<std::int16_t>(a, flags); }
+std::int32_t toInt32(Extended a, ArithFlags& flags) { return toInteger<std::int32_t>(a, flags); }
 
 // ---- Comparison --------------------------------------------------------------------
 
@@ -441,7 +417,7 @@ Single toSingle(Extended a, ArithFlags& flags) {
     const std::uint32_t sign = a.isNegative() ? 0x80000000 : 0;
     if (a.biasedExponent() == infinityExponent) [[unlikely]] {
         if (a.isInfinity()) return Single{sign | 0x7F800000};
-        if (isSignalling(a)) flags |= flagInvalid;
+        if (isSignallingNaN(a)) flags |= flagInvalid;
         const auto payload = static_cast<std::uint32_t>(a.significand >> singleShift);
         return Single{sign | 0x7FC00000 | (payload & 0x7FFFFF)};
     }
@@ -453,15 +429,10 @@ Single toSingle(Extended a, ArithFlags& flags) {
     return Single{sign | static_cast<std::uint32_t>(r.exponent) << singleFractionBits | fraction};
 }
 
-constexpr ExtendedUnit unit{
-    "portable", add,        subtract, multiply, divide,  roundToIntegral,
-    compare,    fromSingle, toSingle, toInt16,  toInt32,
-};
+constexpr ExtendedUnit unit{"portable", ZERLO_EXTENDED_OPERATIONS(ZERLO_EXTENDED_ENTRY)};
 
 }  // namespace
 
-const ExtendedUnit& portableUnit() {
-    return unit;
-}
+const ExtendedUnit& portableUnit() { return unit; }
 
 }  // namespace zerlo

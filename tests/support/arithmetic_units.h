@@ -7,26 +7,27 @@
 #include <vector>
 
 #include "console/arithmetic.h"
+#include "support/build_units.h"
+#include "support/extended_print.h"
 
 namespace zerlo::testing {
 
-// The portable unit, and the native x87 unit where the build has one.
-std::vector<const ExtendedUnit*> availableUnits();
+// The unit's tag (build_units.h), for parameterised test names.
 std::string unitTestName(const ::testing::TestParamInfo<const ExtendedUnit*>& info);
 
 // A test that runs on the unit of its parameter, under the run's arithmetic settings.
 class OnEachUnit : public ::testing::TestWithParam<const ExtendedUnit*> {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
-  private:
+private:
     const ExtendedUnit* previous_ = nullptr;
 };
 
 // Collects the faults handed to the fault handler while it lives.
 class FaultLog {
-  public:
+public:
     FaultLog();
     ~FaultLog();
     FaultLog(const FaultLog&) = delete;

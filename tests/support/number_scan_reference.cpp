@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/big_natural.h"
+#include "support/extended_print.h"
 
 namespace zerlo::reference {
 namespace {
@@ -113,12 +114,6 @@ ScannedNumber scanDecimal(const std::uint8_t* text, std::size_t length, std::siz
     return number;
 }
 
-std::string hex(Extended x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, x.signExponent, x.significand);
-    return text;
-}
-
 BigNatural& multiplyByPowerOfTen(BigNatural& value, int n) {
     static constexpr std::uint32_t small[9] = {1,      10,      100,      1000,     10000,
                                                100000, 1000000, 10000000, 100000000};
@@ -140,15 +135,6 @@ std::strong_ordering compareWithBound(std::uint64_t k, int scale, Wide c, int e)
     return value <=> bound;
 }
 
-Extended exactExtended(std::int64_t whole) {
-    if (whole == 0) return Extended{};
-    const std::uint64_t magnitude = whole < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(whole)
-                                              : static_cast<std::uint64_t>(whole);
-    const int shift = std::countl_zero(magnitude);
-    return Extended{magnitude << shift, static_cast<std::uint16_t>((whole < 0 ? 0x8000 : 0) |
-                                                                   (Extended::bias + 63 - shift))};
-}
-
 std::string describe(const ScannedNumber& number) {
     return "K " + std::to_string(number.significand) + ", k " +
            std::to_string(number.significantDigits) + ", m " + std::to_string(number.magnitude) +
@@ -159,9 +145,9 @@ std::string describe(const ScannedNumber& number) {
 std::string checkScaled(const ScannedNumber& number, Extended result) {
     constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
     const int biased = result.biasedExponent();
-    if (biased == Extended::maxExponent) return "not finite: " + hex(result);
+    if (biased == Extended::maxExponent) return "not finite: " + testing::extendedText(result);
     if ((biased != 0) != ((result.significand & integerBit) != 0))
-        return "not canonical: " + hex(result);
+        return "not canonical: " + testing::extendedText(result);
     const int scale = number.magnitude - number.significantDigits;
     const int n = std::abs(scale);
     const bool exactPower = n <= 27;
@@ -179,7 +165,7 @@ std::string checkScaled(const ScannedNumber& number, Extended result) {
                            : 0;
     const auto aboveUpper = compareWithBound(number.significand, scale, upper, e);
     const auto belowLower = compareWithBound(number.significand, scale, lower, e);
-    const std::string what = hex(result) + " for " + describe(number);
+    const std::string what = testing::extendedText(result) + " for " + describe(number);
     if (aboveUpper > 0) return "too small: " + what;
     if (belowLower < 0) return "too large: " + what;
     const bool tie = aboveUpper == 0 || (belowLower == 0 && lower != 0);
@@ -204,14 +190,14 @@ ScannedNumber scanNumber(const std::uint8_t* text, std::size_t length, std::size
 
 std::string checkValue(const ScannedNumber& number, Extended result) {
     if (number.kind != ScannedNumber::Kind::whole && result.isNegative() != number.negative) {
-        return "wrong sign: " + hex(result) + " for " + describe(number);
+        return "wrong sign: " + testing::extendedText(result) + " for " + describe(number);
     }
     Extended expected{};
     switch (number.kind) {
         case ScannedNumber::Kind::scaled:
             return checkScaled(number, result);
         case ScannedNumber::Kind::whole:
-            expected = exactExtended(number.whole);
+            expected = extendedFromInt64(number.whole);
             break;
         case ScannedNumber::Kind::capped:
             expected = Extended{std::uint64_t{1} << 63, Extended::bias + 127};
@@ -221,7 +207,7 @@ std::string checkValue(const ScannedNumber& number, Extended result) {
     }
     if (number.negative) expected = negate(expected);
     if (result == expected) return "";
-    return "expected " + hex(expected) + ", got " + hex(result);
+    return "expected " + testing::extendedText(expected) + ", got " + testing::extendedText(result);
 }
 
 }  // namespace zerlo::reference
