@@ -280,7 +280,7 @@ RunResult run(const Operation& operation, std::size_t index, std::uint64_t cases
     auto worker = [&] {
         setNativeControlWord();  // the control word belongs to each thread
         for (std::uint64_t chunk; (chunk = nextChunk++) < chunks;) {
-            Random random(seed ^ (index << 56) ^ (chunk * 0xD1B54A32D192ED03));
+            Random random(seed ^ (std::uint64_t{index} << 56) ^ (chunk * 0xD1B54A32D192ED03));
             const std::uint64_t end = std::min(cases, (chunk + 1) * casesPerChunk);
             for (std::uint64_t i = chunk * casesPerChunk; i < end; ++i) {
                 std::string failure = operation.check(random, portable, native);

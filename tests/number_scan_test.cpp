@@ -13,6 +13,7 @@
 #include "console/arithmetic.h"
 #include "console/powers_of_ten.h"
 #include "support/arithmetic_units.h"
+#include "support/big_natural.h"
 
 namespace zerlo {
 namespace {
@@ -163,9 +164,9 @@ TEST_P(NumberScan, ExponentStopsGrowingAt9999) {
 
 // The exact reference: random decimal texts, their value computed along the same route
 // (the first 18 significant digits K, then K scaled by the power of ten built from the
-// table) but with arithmetic of its own, rounding exactly with 128-bit integers.
+// table) but with arithmetic of its own, rounding exactly with big naturals.
 
-__extension__ typedef unsigned __int128 Wide;
+using testing::BigNatural;
 
 // A positive normal value: significand · 2^(exponent − 63), integer bit set.
 struct Exact {
@@ -192,36 +193,36 @@ Exact roundKept(std::uint64_t kept, int exponent, int droppedVersusHalf, bool dr
 }
 
 Exact roundedProduct(Exact a, Exact b) {
-    const Wide product = Wide{a.significand} * b.significand;
-    const int dropped = (product >> 127) != 0 ? 64 : 63;
-    const Wide rest = product & ((Wide{1} << dropped) - 1);
-    const Wide half = Wide{1} << (dropped - 1);
-    return roundKept(static_cast<std::uint64_t>(product >> dropped),
-                     a.exponent + b.exponent + (dropped == 64 ? 1 : 0),
-                     rest > half ? 1 : (rest == half ? 0 : -1), rest != 0);
+    BigNatural product(a.significand);
+    product.multiply(BigNatural(b.significand));
+    const int dropped = product.bitLength() == 128 ? 64 : 63;
+    const int versusHalf =
+        product.bit(dropped - 1) ? (product.anyBitBelow(dropped - 1) ? 1 : 0) : -1;
+    return roundKept(product.bitsFrom(dropped), a.exponent + b.exponent + (dropped == 64 ? 1 : 0),
+                     versusHalf, product.anyBitBelow(dropped));
 }
 
 Exact roundedQuotient(Exact a, Exact b) {
     // Long division, one quotient bit at a time, the first bit being 1.
     int exponent = a.exponent - b.exponent;
-    Wide remainder = a.significand;
+    BigNatural remainder(a.significand);
+    const BigNatural divisor(b.significand);
     if (a.significand < b.significand) {
-        remainder <<= 1;
+        remainder.shiftLeft(1);
         --exponent;
     }
     std::uint64_t quotient = 0;
     for (int i = 0; i < 64; ++i) {
         quotient <<= 1;
-        if (remainder >= b.significand) {
-            remainder -= b.significand;
+        if (remainder >= divisor) {
+            remainder.subtract(divisor);
             quotient |= 1;
         }
-        remainder <<= 1;
+        remainder.shiftLeft(1);
     }
     // remainder is now twice what is left over: compare it with the divisor.
-    const Wide divisor = b.significand;
     return roundKept(quotient, exponent, remainder > divisor ? 1 : (remainder == divisor ? 0 : -1),
-                     remainder != 0);
+                     remainder != BigNatural());
 }
 
 Exact referencePower(int n) {
