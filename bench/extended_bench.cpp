@@ -71,10 +71,10 @@ void registerUnit(const ExtendedUnit& unit, const std::string& unitName) {
                                                        {"subtract", &ExtendedUnit::subtract},
                                                        {"multiply", &ExtendedUnit::multiply},
                                                        {"divide", &ExtendedUnit::divide}};
-    for (const auto& [name, op] : binaries) {
-        add(name, [op](const ExtendedUnit& u, const Operands& o, std::size_t i, ArithFlags& flags) {
-            return (u.*op)(o.a[i], o.b[i], flags);
-        });
+    for (const auto& binary : binaries) {
+        const Binary op = binary.second;  // a structured binding is not captured by clang 14
+        add(binary.first, [op](const ExtendedUnit& u, const Operands& o, std::size_t i,
+                               ArithFlags& flags) { return (u.*op)(o.a[i], o.b[i], flags); });
     }
     add("roundToIntegral", [](const ExtendedUnit& u, const Operands& o, std::size_t i,
                               ArithFlags& flags) { return u.roundToIntegral(o.b[i], flags); });
