@@ -5,9 +5,12 @@
 #
 # Usage: scripts/cross.sh ARCH              install what is missing, build, run the suite
 #        scripts/cross.sh ARCH build        install what is missing and build only
+#        scripts/cross.sh ARCH install      install what is missing only
 #        scripts/cross.sh ARCH run ARGS...  run the cross-built program (under qemu)
 # ARCH is i386, aarch64 or s390x. As root the Debian packages are installed with apt-get
 # (adding the architecture where needed); as another user the missing ones are named.
+# The suite compares the program with the native one, build/normal/zerlo (built here), or
+# the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 arch="${1:-}"
@@ -92,16 +95,21 @@ unpack_s390x_root() {
 "$root/scripts/setup.sh" test
 install_packages
 [[ "$arch" == s390x ]] && unpack_s390x_root
+[[ "$action" == install ]] && exit 0
 
 # The native program, for the test that the cross-built one writes the same files.
-cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build/normal" -j6 --target zerlo >/dev/null
+native="${ZERLO_NATIVE_PROGRAM:-}"
+if [[ -z "$native" ]]; then
+  native="$root/build/normal/zerlo"
+  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build/normal" -j6 --target zerlo >/dev/null
+fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/$arch.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(emulator)" \
   -DZERLO_WINDOW=OFF -DZERLO_BENCH=OFF \
-  -DZERLO_NATIVE_PROGRAM="$root/build/normal/zerlo" >/dev/null
+  -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build "$build" -j"${ZERLO_CROSS_JOBS:-6}" >/dev/null
 [[ "$action" == build ]] && exit 0
 cd "$build" && ctest --output-on-failure -j"${ZERLO_CROSS_JOBS:-6}" -LE long
