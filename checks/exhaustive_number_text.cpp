@@ -7,7 +7,12 @@
 // flags. Threads share the patterns in blocks; a progress line shows how far it got, and
 // a summary ends the run. Exit status 0 only when nothing mismatched.
 //
+// With --sample N only about N patterns are visited, spread over every binade: N evenly
+// strided patterns (an odd stride, so that the low fraction bits vary too), and in each
+// binade of each sign the smallest, next-to-smallest and largest fraction.
+//
 // Usage: zerlo_exhaustive [--threads N] [--reference-every N] [--first HEX] [--count N]
+//                         [--sample N]
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,7 +45,29 @@ struct Options {
     std::uint64_t referenceEvery = 1;
     std::uint64_t first = 0;
     std::uint64_t count = std::uint64_t{1} << 32;
+    std::uint64_t sample = 0;  // patterns strided over the whole range; 0: every one
 };
+
+constexpr std::uint64_t allPatterns = std::uint64_t{1} << 32;
+constexpr std::uint64_t binades = 512;  // 256 exponents, two signs
+constexpr std::uint32_t edgeFractions[] = {0, 1, 0x7FFFFF};
+constexpr std::uint64_t edgePatterns = binades * std::size(edgeFractions);
+
+// How many patterns the run visits, and the index-th of them.
+std::uint64_t patternCount(const Options& options) {
+    return options.sample == 0 ? options.count : edgePatterns + options.sample;
+}
+
+std::uint32_t patternAt(const Options& options, std::uint64_t index) {
+    if (options.sample == 0) return static_cast<std::uint32_t>(options.first + index);
+    if (index < edgePatterns) {
+        const std::uint64_t binade = index / std::size(edgeFractions);
+        return static_cast<std::uint32_t>(binade << 23) |
+               edgeFractions[index % std::size(edgeFractions)];
+    }
+    const std::uint64_t stride = (allPatterns / options.sample) | 1;
+    return static_cast<std::uint32_t>((index - edgePatterns) * stride);
+}
 
 struct Tally {
     std::atomic<std::uint64_t> patterns{0};
@@ -148,7 +176,7 @@ std::uint64_t number(const char* text, int base) {
 [[noreturn]] void usage(int status) {
     std::fprintf(status == 0 ? stdout : stderr,
                  "usage: zerlo_exhaustive [--threads N] [--reference-every N] [--first HEX] "
-                 "[--count N]\n");
+                 "[--count N] [--sample N]\n");
     std::exit(status);
 }
 
@@ -167,13 +195,14 @@ Options parse(int argc, char** argv) {
             options.first = number(value, 16);
         } else if (option == "--count") {
             options.count = number(value, 10);
+        } else if (option == "--sample") {
+            options.sample = std::min(number(value, 10), allPatterns);
         } else {
             std::fprintf(stderr, "zerlo_exhaustive: unknown option %s\n", option.c_str());
             std::exit(2);
         }
     }
-    options.count = std::min(
-        options.count, (std::uint64_t{1} << 32) - std::min(options.first, std::uint64_t{1} << 32));
+    options.count = std::min(options.count, allPatterns - std::min(options.first, allPatterns));
     return options;
 }
 
@@ -181,14 +210,14 @@ Options parse(int argc, char** argv) {
 void showProgress(const Options& options, const Tally& tally, double seconds, bool last) {
     static const bool terminal = isatty(STDERR_FILENO) == 1;
     const std::uint64_t done = tally.patterns.load();
-    const double share =
-        options.count == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(options.count);
+    const std::uint64_t total = patternCount(options);
+    const double share = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     const double left = share > 0 ? seconds / share - seconds : 0;
     std::fprintf(stderr,
                  "%s%" PRIu64 " of %" PRIu64 " patterns (%.1f%%), %" PRIu64
                  " mismatches, %.0f s, about %.0f s left   %s",
-                 terminal ? "\r" : "", done, options.count, 100 * share, tally.mismatches.load(),
-                 seconds, left, terminal && !last ? "" : "\n");
+                 terminal ? "\r" : "", done, total, 100 * share, tally.mismatches.load(), seconds,
+                 left, terminal && !last ? "" : "\n");
     std::fflush(stderr);
 }
 
@@ -200,23 +229,25 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     Tally tally;
     std::atomic<std::uint64_t> nextBlock{0};
-    const std::uint64_t blocks = (options.count + blockSize - 1) / blockSize;
+    const std::uint64_t total = patternCount(options);
+    const std::uint64_t blocks = (total + blockSize - 1) / blockSize;
     const auto start = std::chrono::steady_clock::now();
     auto work = [&] {
         for (std::uint64_t block; (block = nextBlock.fetch_add(1)) < blocks;) {
-            const std::uint64_t from = options.first + block * blockSize;
-            const std::uint64_t to = std::min(from + blockSize, options.first + options.count);
-            for (std::uint64_t bits = from; bits < to; ++bits) {
-                checkPattern(static_cast<std::uint32_t>(bits), options, tally);
+            const std::uint64_t from = block * blockSize;
+            const std::uint64_t to = std::min(from + blockSize, total);
+            for (std::uint64_t index = from; index < to; ++index) {
+                checkPattern(patternAt(options, index), options, tally);
             }
             tally.patterns.fetch_add(to - from);
         }
     };
-    std::printf("formatSingle of %" PRIu64 " patterns from %08" PRIX64
+    std::printf("formatSingle of %" PRIu64 " patterns %s%08" PRIX64
                 " on %u threads, the exact "
                 "reference on every %" PRIu64 ". Native unit: %s\n",
-                options.count, options.first, options.threads, options.referenceEvery,
-                nativeUnit() != nullptr ? "yes" : "none in this build");
+                total, options.sample != 0 ? "in every binade, strided from " : "from ",
+                options.sample != 0 ? std::uint64_t{0} : options.first, options.threads,
+                options.referenceEvery, nativeUnit() != nullptr ? "yes" : "none in this build");
     std::fflush(stdout);
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < options.threads; ++t) threads.emplace_back(work);
@@ -224,7 +255,7 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     const int secondsBetweenLines = isatty(STDERR_FILENO) == 1 ? 2 : 60;
-    for (int waited = 0; tally.patterns.load() < options.count; ++waited) {
+    for (int waited = 0; tally.patterns.load() < total; ++waited) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (waited % secondsBetweenLines == secondsBetweenLines - 1) {
             showProgress(options, tally, elapsed(), false);

@@ -16,7 +16,8 @@ using testing::runChild;
 
 testing::ChildResult zerlo(std::vector<std::string> arguments,
                            std::vector<std::string> environment = {}) {
-    arguments.insert(arguments.begin(), ZERLO_BINARY);
+    const std::vector<std::string> command = testing::zerloCommand();
+    arguments.insert(arguments.begin(), command.begin(), command.end());
     environment.push_back("PATH=/usr/bin:/bin");
     return runChild(arguments, environment);
 }

@@ -2,9 +2,10 @@
 // output file that cannot be written, odd environment entries. Each has one defined
 // outcome, checked here on the command as a whole where that is where it shows.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -52,7 +53,9 @@ std::string textRow(const std::string& dump, int row) {
 
 ChildResult zerlo(std::vector<std::string> arguments,
                   const std::optional<std::vector<std::string>>& environment = std::nullopt) {
-    arguments.insert(arguments.begin(), {ZERLO_BINARY, "--headless"});
+    std::vector<std::string> command = testing::zerloCommand();
+    command.emplace_back("--headless");
+    arguments.insert(arguments.begin(), command.begin(), command.end());
     return runChild(arguments, environment);
 }
 
@@ -163,6 +166,15 @@ TEST(HostileInput, OddEnvironmentEntriesReachTheProgramAsTheyAre) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment.front().substr(0, 40));
+        const bool entryWithoutValue =
+            std::any_of(c.environment.begin(), c.environment.end(),
+                        [](const std::string& entry) { return entry.find('=') == entry.npos; });
+        if (entryWithoutValue && testing::runsUnderEmulator()) {
+            // qemu-user builds the program's environment anew from name=value pairs.
+            std::printf("not run under the emulator, which drops entries without '=': %s\n",
+                        c.environment.front().c_str());
+            continue;
+        }
         const ChildResult run = zerlo({"--type", "x\nn\n"}, c.environment);
         ASSERT_TRUE(run.exited) << run.err;
         EXPECT_EQ(run.status, 0) << run.err;

@@ -4,12 +4,14 @@
 # then the terminal itself closed. Each time the process must end within a few seconds;
 # after the signal it exits with 128 + SIGHUP and leaves the terminal in its normal mode
 # (canonical input and echo), not raw.
-# Usage: terminal_hangup_test.sh ZERLO_BINARY. Exit status 77 (skipped) without tmux or
-# without a terminal front-end in the binary.
+# Usage: terminal_hangup_test.sh [EMULATOR...] ZERLO_BINARY. Exit status 77 (skipped)
+# without tmux or without a terminal front-end in the binary.
 set -euo pipefail
-zerlo="${1:?usage: terminal_hangup_test.sh ZERLO_BINARY}"
+[[ $# -ge 1 ]] || { echo "usage: terminal_hangup_test.sh [EMULATOR...] ZERLO_BINARY" >&2; exit 2; }
+zerlo=("$@")
+command_words="$(printf '"%s" ' "${zerlo[@]}")"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
-probe="$("$zerlo" --terminal </dev/null 2>&1 || true)"
+probe="$("${zerlo[@]}" --terminal </dev/null 2>&1 || true)"
 if [[ "$probe" == *"no terminal front-end"* ]]; then
   echo "this build has no terminal front-end"
   exit 77
@@ -26,7 +28,7 @@ trap cleanup EXIT
 # The pane runs a shell that runs the program (its process id in $dir/pid), then records
 # the exit status and the terminal's modes once the program has ended.
 cat >"$dir/pane.sh" <<SCRIPT
-sh -c 'echo \$\$ > "$dir/pid"; exec "$zerlo" --terminal --pace pc'
+sh -c 'echo \$\$ > "$dir/pid"; exec $command_words--terminal --pace pc'
 echo \$? > "$dir/status"
 stty -a > "$dir/modes"
 sleep 600

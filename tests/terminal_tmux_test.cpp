@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontends/common/utf8.h"
+#include "support/child_process.h"
 
 extern char** environ;
 
@@ -113,8 +114,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         // Leaves its process number, then becomes the program; no core files.
-        std::ofstream(dir_ + "/run.sh")
-            << "ulimit -c 0\necho $$ > " << dir_ << "/pid\nexec " << ZERLO_BINARY << " \"$@\"\n";
+        std::ofstream script(dir_ + "/run.sh");
+        script << "ulimit -c 0\necho $$ > " << dir_ << "/pid\nexec";
+        for (const std::string& word : testing::zerloCommand()) script << " '" << word << "'";
+        script << " \"$@\"\n";
     }
 
     void TearDown() override {
@@ -278,8 +281,9 @@ void TerminalFrontEnd::traceParabola(std::size_t height) {
     }
     EXPECT_GE(curveCells, 20) << screen();
     // The cells read as --text reads them: the same keys headless give the same rows.
-    const Finished headless =
-        runProgram({ZERLO_BINARY, "--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
+    std::vector<std::string> command = testing::zerloCommand();
+    command.insert(command.end(), {"--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
+    const Finished headless = runProgram(command);
     std::vector<std::string> expected = linesOf(headless.output);
     expected.resize(height);
     EXPECT_EQ(rows, expected);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace zerlo::testing {
 
@@ -24,6 +25,23 @@ BigNatural& BigNatural::multiply(std::uint32_t factor) {
         carry = product >> 32;
     }
     if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    trim();
+    return *this;
+}
+
+BigNatural& BigNatural::multiply(const BigNatural& factor) {
+    std::vector<std::uint32_t> product(limbs_.size() + factor.limbs_.size(), 0);
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+        std::uint64_t carry = 0;
+        for (std::size_t j = 0; j < factor.limbs_.size(); ++j) {
+            const std::uint64_t sum =
+                std::uint64_t{limbs_[i]} * factor.limbs_[j] + product[i + j] + carry;
+            product[i + j] = static_cast<std::uint32_t>(sum);
+            carry = sum >> 32;
+        }
+        product[i + factor.limbs_.size()] = static_cast<std::uint32_t>(carry);
+    }
+    limbs_ = std::move(product);
     trim();
     return *this;
 }
@@ -54,6 +72,18 @@ BigNatural& BigNatural::add(const BigNatural& other) {
         carry = sum >> 32;
     }
     if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    return *this;
+}
+
+BigNatural& BigNatural::subtract(const BigNatural& other) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+        const std::int64_t difference =
+            std::int64_t{limbs_[i]} - (i < other.limbs_.size() ? other.limbs_[i] : 0) - borrow;
+        borrow = difference < 0 ? 1 : 0;
+        limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
+    }
+    trim();
     return *this;
 }
 

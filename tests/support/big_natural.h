@@ -9,14 +9,17 @@
 namespace zerlo::testing {
 
 class BigNatural {
-  public:
+public:
     explicit BigNatural(std::uint64_t value = 0);
 
     static BigNatural powerOf(std::uint32_t base, int exponent);
 
     BigNatural& multiply(std::uint32_t factor);
+    BigNatural& multiply(const BigNatural& factor);
     BigNatural& shiftLeft(int bits);
     BigNatural& add(const BigNatural& other);
+    // `other` must not be larger.
+    BigNatural& subtract(const BigNatural& other);
 
     friend std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b);
     friend bool operator==(const BigNatural& a, const BigNatural& b) = default;
@@ -30,7 +33,7 @@ class BigNatural {
 
     std::string decimal() const;
 
-  private:
+private:
     std::uint32_t divideInPlace(std::uint32_t divisor);
     void trim();
 

@@ -34,6 +34,14 @@ std::string readAndRemove(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> zerloCommand() {
+    std::vector<std::string> command{ZERLO_LAUNCHER};
+    command.emplace_back(ZERLO_BINARY);
+    return command;
+}
+
+bool runsUnderEmulator() { return zerloCommand().size() > 1; }
+
 ChildResult runChild(const std::vector<std::string>& arguments,
                      const std::optional<std::vector<std::string>>& environment,
                      std::chrono::seconds limit) {

@@ -22,6 +22,12 @@ struct ChildResult {
 // Runs `arguments` (the program first, by path) with exactly the environment entries
 // given, or with this process's environment when none are given; standard input is
 // /dev/null. A child still running after `limit` is killed.
+// The zerlo program of this build as the first words of a command: its path, behind the
+// emulator that runs it when the build is for another processor.
+std::vector<std::string> zerloCommand();
+// Whether zerloCommand() runs the program under an emulator.
+bool runsUnderEmulator();
+
 ChildResult runChild(const std::vector<std::string>& arguments,
                      const std::optional<std::vector<std::string>>& environment = std::nullopt,
                      std::chrono::seconds limit = std::chrono::seconds(120));

@@ -15,7 +15,6 @@ namespace zerlo::reference {
 namespace {
 
 using testing::BigNatural;
-__extension__ typedef unsigned __int128 Wide;
 
 bool isDecimalDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
@@ -122,10 +121,8 @@ BigNatural& multiplyByPowerOfTen(BigNatural& value, int n) {
 }
 
 // Which side of c · 2^e the value K · 10^scale lies on.
-std::strong_ordering compareWithBound(std::uint64_t k, int scale, Wide c, int e) {
+std::strong_ordering compareWithBound(std::uint64_t k, int scale, BigNatural bound, int e) {
     BigNatural value(k);
-    BigNatural bound(static_cast<std::uint64_t>(c >> 64));
-    bound.shiftLeft(64).add(BigNatural(static_cast<std::uint64_t>(c)));
     multiplyByPowerOfTen(scale >= 0 ? value : bound, std::abs(scale));
     if (e >= 0) {
         bound.shiftLeft(e);
@@ -158,17 +155,18 @@ std::string checkScaled(const ScannedNumber& number, Extended result) {
     const bool binadeBottom = result.significand == integerBit && biased > 1;
     const int toleranceBelow = binadeBottom ? tolerance / 2 : tolerance;
     const int e = std::max(biased, 1) - Extended::bias - 63 - 2;
-    const Wide quarters = static_cast<Wide>(result.significand) * 4;
-    const Wide upper = quarters + static_cast<unsigned>(tolerance);
-    const Wide lower = quarters > static_cast<unsigned>(toleranceBelow)
-                           ? quarters - static_cast<unsigned>(toleranceBelow)
-                           : 0;
+    BigNatural quarters(result.significand);
+    quarters.shiftLeft(2);
+    const BigNatural upper =
+        BigNatural(quarters).add(BigNatural(static_cast<std::uint64_t>(tolerance)));
+    const BigNatural below(static_cast<std::uint64_t>(toleranceBelow));
+    const BigNatural lower = quarters > below ? BigNatural(quarters).subtract(below) : BigNatural();
     const auto aboveUpper = compareWithBound(number.significand, scale, upper, e);
     const auto belowLower = compareWithBound(number.significand, scale, lower, e);
     const std::string what = testing::extendedText(result) + " for " + describe(number);
     if (aboveUpper > 0) return "too small: " + what;
     if (belowLower < 0) return "too large: " + what;
-    const bool tie = aboveUpper == 0 || (belowLower == 0 && lower != 0);
+    const bool tie = aboveUpper == 0 || (belowLower == 0 && lower != BigNatural());
     if (exactPower && tie && (result.significand & 1) != 0) return "tie not to even: " + what;
     return "";
 }

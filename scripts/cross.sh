@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds Zerlo and its test suite for another processor and runs the suite there: under
+# qemu for aarch64 and s390x (big-endian), directly for i386 (the x87 unit in 32-bit
+# mode). The build is build/cross-ARCH, the program build/cross-ARCH/zerlo.
+#
+# Usage: scripts/cross.sh ARCH              install what is missing, build, run the suite
+#        scripts/cross.sh ARCH build        install what is missing and build only
+#        scripts/cross.sh ARCH install      install what is missing only
+#        scripts/cross.sh ARCH run ARGS...  run the cross-built program (under qemu)
+# ARCH is i386, aarch64 or s390x. As root the Debian packages are installed with apt-get
+# (adding the architecture where needed); as another user the missing ones are named.
+# The suite compares the program with the native one, build/normal/zerlo (built here), or
+# the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+arch="${1:-}"
+action="${2:-test}"
+
+case "$arch" in
+  i386) debian_arch=i386 compiler=g++-i686-linux-gnu ;;
+  aarch64) debian_arch=arm64 compiler=g++-aarch64-linux-gnu ;;
+  s390x) debian_arch=s390x compiler=g++-s390x-linux-gnu ;;
+  *)
+    echo "usage: scripts/cross.sh i386|aarch64|s390x [build|run ARGS...]" >&2
+    exit 2
+    ;;
+esac
+build="$root/build/cross-$arch"
+# s390x libraries are unpacked here, beside the cross compiler's C library.
+cross_root="$build/root"
+
+# The command prefix that runs one of this build's programs. The aarch64 programs run on
+# the multiarch C library: with the cross compiler's own (2.36-8cross1, qemu -L) a child
+# of fork() spins for ever under qemu 7.2 before it can exec.
+emulator() {
+  case "$arch" in
+    i386) ;;
+    aarch64) echo "/usr/bin/qemu-aarch64-static" ;;
+    s390x) echo "/usr/bin/qemu-s390x-static;-L;$cross_root" ;;
+  esac
+}
+
+if [[ "$action" == run ]]; then
+  shift 2
+  IFS=';' read -r -a prefix <<<"$(emulator)"
+  exec "${prefix[@]}" "$build/zerlo" "$@"
+fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+install_packages() {
+  local wanted=("$compiler") missing=() package
+  [[ "$arch" != i386 ]] && wanted+=(qemu-user-static)
+  [[ "$arch" != s390x ]] &&
+    wanted+=("libpng-dev:$debian_arch" "libgtest-dev:$debian_arch" "libstdc++6:$debian_arch")
+  for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "The $arch build needs these Debian packages, which are not installed:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them with: sudo dpkg --add-architecture $debian_arch &&" \
+      "sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  dpkg --print-foreign-architectures | grep -qx "$debian_arch" ||
+    dpkg --add-architecture "$debian_arch"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Multiarch cannot install s390x libraries next to the host's when the archive lacks the
+# s390x build of the host's C library version, so they are unpacked into a root of the
+# build's own, with the cross compiler's C library and C++ run-time beside them.
+unpack_s390x_root() {
+  local packages=(libpng16-16 libpng-dev zlib1g zlib1g-dev libgtest-dev) debs="$build/debs"
+  [[ -f "$cross_root/.complete" ]] && return 0
+  if [[ $(id -u) -ne 0 ]] && ! dpkg --print-foreign-architectures | grep -qx s390x; then
+    echo "The s390x libraries are downloaded by apt-get; as root run: dpkg --add-architecture s390x && apt-get update" >&2
+    exit 1
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx s390x; then
+    dpkg --add-architecture s390x
+    apt-get update -qq
+  fi
+  rm -rf "$cross_root" "$debs"
+  mkdir -p "$cross_root" "$debs"
+  (cd "$debs" && apt-get download -qq "${packages[@]/%/:s390x}")
+  for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$cross_root"; done
+  cp -a /usr/s390x-linux-gnu/lib "$cross_root/"
+  touch "$cross_root/.complete"
+}
+
+"$root/scripts/setup.sh" test
+install_packages
+[[ "$arch" == s390x ]] && unpack_s390x_root
+[[ "$action" == install ]] && exit 0
+
+# The native program, for the test that the cross-built one writes the same files.
+native="${ZERLO_NATIVE_PROGRAM:-}"
+if [[ -z "$native" ]]; then
+  native="$root/build/normal/zerlo"
+  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build/normal" -j6 --target zerlo >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/$arch.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(emulator)" \
+  -DZERLO_WINDOW=OFF -DZERLO_BENCH=OFF \
+  -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
+cmake --build "$build" -j"${ZERLO_CROSS_JOBS:-6}" >/dev/null
+[[ "$action" == build ]] && exit 0
+cd "$build" && ctest --output-on-failure -j"${ZERLO_CROSS_JOBS:-6}" -LE long
