@@ -52,7 +52,8 @@ install_packages() {
   local wanted=("$compiler") missing=() package
   [[ "$arch" != i386 ]] && wanted+=(qemu-user-static)
   [[ "$arch" != s390x ]] &&
-    wanted+=("libpng-dev:$debian_arch" "libgtest-dev:$debian_arch" "libstdc++6:$debian_arch")
+    wanted+=("libpng-dev:$debian_arch" "libgif-dev:$debian_arch" "libgtest-dev:$debian_arch"
+             "libstdc++6:$debian_arch")
   for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
   [[ ${#missing[@]} -eq 0 ]] && return 0
   if [[ $(id -u) -ne 0 ]]; then
@@ -74,8 +75,9 @@ install_packages() {
 # s390x build of the host's C library version, so they are unpacked into a root of the
 # build's own, with the cross compiler's C library and C++ run-time beside them.
 unpack_s390x_root() {
-  local packages=(libpng16-16 libpng-dev zlib1g zlib1g-dev libgtest-dev) debs="$build/debs"
-  [[ -f "$cross_root/.complete" ]] && return 0
+  local packages=(libpng16-16 libpng-dev zlib1g zlib1g-dev libgif7 libgif-dev libgtest-dev)
+  local debs="$build/debs"
+  [[ "$(cat "$cross_root/.complete" 2>/dev/null)" == "${packages[*]}" ]] && return 0
   if [[ $(id -u) -ne 0 ]] && ! dpkg --print-foreign-architectures | grep -qx s390x; then
     echo "The s390x libraries are downloaded by apt-get; as root run: dpkg --add-architecture s390x && apt-get update" >&2
     exit 1
@@ -89,7 +91,7 @@ unpack_s390x_root() {
   (cd "$debs" && apt-get download -qq "${packages[@]/%/:s390x}")
   for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$cross_root"; done
   cp -a /usr/s390x-linux-gnu/lib "$cross_root/"
-  touch "$cross_root/.complete"
+  echo "${packages[*]}" >"$cross_root/.complete"
 }
 
 "$root/scripts/setup.sh" test

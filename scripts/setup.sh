@@ -18,8 +18,14 @@ case "${1:-build}" in
   *) wanted=("${build_packages[@]}") ;;
 esac
 
+# Packages whose command may come from elsewhere: a Node.js build of its own brings npm,
+# and Debian's npm package would conflict with it.
+declare -A command_of=([nodejs]=node [npm]=npm)
 missing=()
 for package in "${wanted[@]}"; do
+  if [[ -n "${command_of[$package]:-}" ]] && command -v "${command_of[$package]}" >/dev/null; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
