@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "cli/front_ends.h"
 #include "frontends/common/png_file.h"
 #include "support/child_process.h"
 #include "support/golden_files.h"
@@ -33,6 +34,13 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
+    // "choose one of --window, --terminal and --headless", as this build has them.
+    std::string frontEndChoice = "choose one of ";
+    const auto entries = frontEnds();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) frontEndChoice += i + 1 == entries.size() ? " and " : ", ";
+        frontEndChoice += "--" + std::string(entries[i]->name);
+    }
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -48,8 +56,7 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
              Case{{"--headless", "--type", "{Enter"}, "unclosed \"{\" at byte 1"},
              Case{{"--headless", "--pace", "cray"}, "unknown machine for --pace: cray"},
              Case{{"--headless", "--aspect", "wide"}, "--aspect takes square or 4:3"},
-             Case{{"--headless", "--terminal"},
-                  "choose one of --window, --terminal and --headless"},
+             Case{{"--headless", "--terminal"}, frontEndChoice.c_str()},
              Case{{"--headless", "--pace=cray"}, "unknown machine for --pace: cray"},
              Case{{"--headless", "--help=yes"}, "option --help takes no value"},
              Case{{"--he"}, "ambiguous option --he"},

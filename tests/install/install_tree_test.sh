@@ -2,9 +2,12 @@
 # Installs the build into a scratch DESTDIR, finds each file in its place (and nothing
 # else), and runs the installed program headless on the ellipse example: its picture must
 # be the build tree's, byte for byte.
-# Usage: install_tree_test.sh BUILD_DIR PREFIX APP_ID "ICON_SIZES" BUILD_TREE_ZERLO
+# Usage: install_tree_test.sh BUILD_DIR PREFIX APP_ID "ICON_SIZES" [EMULATOR...] BUILD_TREE_ZERLO
+# (the emulator's words run a program built for another processor)
 set -euo pipefail
-build="$1" prefix="$2" app_id="$3" sizes="$4" built_zerlo="$5"
+build="$1" prefix="$2" app_id="$3" sizes="$4"
+shift 4
+launcher=("${@:1:$#-1}") built_zerlo="${!#}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 DESTDIR="$scratch/root" cmake --install "$build" >"$scratch/install.log"
@@ -58,9 +61,9 @@ grep -qx "Icon=$app_id" "$root/share/applications/$app_id.desktop" || fail "the 
 grep -q "<id>$app_id</id>" "$root/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo has another id"
 
 ellipse=$' 0.2,0,4,0,0,-1\n'
-(cd "$scratch" && "$root/bin/zerlo" --headless --type "$ellipse" --screenshot installed.png) ||
+(cd "$scratch" && "${launcher[@]}" "$root/bin/zerlo" --headless --type "$ellipse" --screenshot installed.png) ||
   fail "the installed program failed"
-"$built_zerlo" --headless --type "$ellipse" --screenshot "$scratch/built.png"
+"${launcher[@]}" "$built_zerlo" --headless --type "$ellipse" --screenshot "$scratch/built.png"
 cmp -s "$scratch/installed.png" "$scratch/built.png" ||
   fail "the installed program draws the ellipse differently from the build tree's"
 
