@@ -250,7 +250,11 @@ int main(int argc, char** argv) {
                 options.referenceEvery, nativeUnit() != nullptr ? "yes" : "none in this build");
     std::fflush(stdout);
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < options.threads; ++t) threads.emplace_back(work);
+    if (options.threads == 1) {
+        work();  // on this thread: a build without threads (WebAssembly under node) has one
+    } else {
+        for (unsigned t = 0; t < options.threads; ++t) threads.emplace_back(work);
+    }
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };

@@ -1,10 +1,10 @@
 #include "support/extended_print.h"
 
 #include <bit>
-#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "machine/x87/specialize.h"
 
@@ -12,12 +12,20 @@ namespace zerlo {
 namespace testing {
 namespace {
 
-// The shortest text that reads back as the same value.
+// The shortest text that reads back as the same double (printf rather than to_chars,
+// which not every standard library has for floating point).
 template <typename Float>
 std::string shortest(Float value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    for (int digits = 1; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        const Float back = sizeof(Float) == sizeof(float)
+                               ? static_cast<Float>(std::strtof(text, nullptr))
+                               : static_cast<Float>(std::strtod(text, nullptr));
+        if (back == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+    return text;
 }
 
 // significand · 2^exponent (significand nonzero) in decimal, marked "~" unless exact. Within
