@@ -6,22 +6,57 @@
 
 #include <string>
 
+// As SDL_syswm.h declares it; that header brings in Xlib and its macros (None, Bool,
+// Status, ...), so only window_system_size.cpp includes it.
+struct SDL_SysWMinfo;
+extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 namespace zerlo {
 
 // The SDL functions the window front-end calls, by their names without the prefix.
 struct SdlLibrary {
-#define ZERLO_SDL_FUNCTIONS(X)                                                                   \
-    X(CreateRenderer)                                                                            \
-    X(CreateTexture)                                                                             \
-    X(CreateWindow)                                                                              \
-    X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetCurrentDisplayMode)               \
-        X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetRendererInfo)        \
-            X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(InitSubSystem) \
-                X(LockTexture) X(PollEvent) X(PushEvent) X(Quit) X(RenderClear) X(RenderCopy)    \
-                    X(RenderPresent) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)         \
-                        X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)    \
-                            X(SetWindowTitle) X(StartTextInput) X(UnlockTexture) X(WaitEvent)    \
-                                X(WaitEventTimeout) X(getenv)
+// One name a line (clang-format would re-wrap the list differently on every run).
+// clang-format off
+#define ZERLO_SDL_FUNCTIONS(X) \
+    X(CreateRenderer) \
+    X(CreateTexture) \
+    X(CreateWindow) \
+    X(DestroyRenderer) \
+    X(DestroyTexture) \
+    X(DestroyWindow) \
+    X(GetCurrentDisplayMode) \
+    X(GetCurrentVideoDriver) \
+    X(GetDisplayUsableBounds) \
+    X(GetError) \
+    X(GetRendererInfo) \
+    X(GetRendererOutputSize) \
+    X(GetWindowDisplayIndex) \
+    X(GetWindowFlags) \
+    X(GetWindowSize) \
+    X(GetWindowWMInfo) \
+    X(InitSubSystem) \
+    X(LockTexture) \
+    X(PollEvent) \
+    X(PumpEvents) \
+    X(PushEvent) \
+    X(Quit) \
+    X(RenderClear) \
+    X(RenderCopy) \
+    X(RenderPresent) \
+    X(SetHint) \
+    X(SetRenderDrawColor) \
+    X(SetRenderTarget) \
+    X(SetTextureScaleMode) \
+    X(SetWindowFullscreen) \
+    X(SetWindowMinimumSize) \
+    X(SetWindowSize) \
+    X(SetWindowTitle) \
+    X(StartTextInput) \
+    X(UnlockTexture) \
+    X(WaitEvent) \
+    X(WaitEventTimeout) \
+    X(getenv)
+// clang-format on
 #define ZERLO_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
     ZERLO_SDL_FUNCTIONS(ZERLO_SDL_POINTER)
 #undef ZERLO_SDL_POINTER

@@ -191,7 +191,8 @@ private:
                     case WindowCommand::none:
                         break;
                     case WindowCommand::toggleFullscreen:
-                        if (view_) view_->toggleFullscreen();
+                        if (view_ && !view_->toggleFullscreen()) showNote("full screen refused");
+                        changed_ = true;
                         break;
                     case WindowCommand::saveScreenshot:
                         saveScreenshot();

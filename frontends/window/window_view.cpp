@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "frontends/common/front_end.h"
 #include "frontends/window/sdl_library.h"
+#include "frontends/window/window_system_size.h"
 #include "machine/display/palette.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,6 +34,11 @@ struct SdlCall {
     SdlCall() {}
 };
 #endif
+
+using Clock = std::chrono::steady_clock;
+
+// How long a window manager may take to resize the window for full screen or back.
+constexpr auto settleTime = std::chrono::milliseconds(500);
 
 Size usableScreenSize() {
     SDL_Rect bounds{};
@@ -190,10 +197,32 @@ void WindowView::upload(SDL_Texture* shown, RowRange rows) {
     sdl().UnlockTexture(shown);
 }
 
-void WindowView::toggleFullscreen() {
+bool WindowView::toggleFullscreen() {
     const SdlCall call;
-    const bool fullscreen = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    sdl().SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool leaving = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl().SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const std::optional<Size> real = sizeSdlMisses();
+    if (!real) return true;
+    // Nobody resized the window: out of full screen again, at the size it really has, so
+    // that the picture is laid out for what is drawn.
+    if (!leaving) sdl().SetWindowFullscreen(window_, 0);
+    sdl().SetWindowSize(window_, real->width, real->height);
+    uploadWhole_ = true;
+    return leaving;
+}
+
+std::optional<Size> WindowView::sizeSdlMisses() {
+    const Clock::time_point deadline = Clock::now() + settleTime;
+    for (;;) {
+        // The window system's size events reach SDL's figure here.
+        sdl().PumpEvents();
+        const std::optional<Size> real = windowSystemSize(window_);
+        Size assumed;
+        sdl().GetWindowSize(window_, &assumed.width, &assumed.height);
+        if (!real || *real == assumed) return std::nullopt;
+        if (Clock::now() >= deadline) return real;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void WindowView::setTitle(const std::string& title) {

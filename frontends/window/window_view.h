@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/common/front_end_options.h"
@@ -28,7 +29,9 @@ public:
     void present(const Surface& picture);
     // The next present draws the whole picture (the renderer lost its textures).
     void redrawWhole() { uploadWhole_ = true; }
-    void toggleFullscreen();
+    // Into full screen or back out of it; false when full screen was refused (no window
+    // manager grants it), and the window is left as it was.
+    bool toggleFullscreen();
     void setTitle(const std::string& title);
     // The display's refresh rate, in frames per second.
     int refreshRate() const;
@@ -43,6 +46,9 @@ private:
     WindowView(Aspect aspect, SDL_Window* window, SDL_Renderer* renderer);
     // The texture for a picture of `size`, one texel per window pixel.
     SDL_Texture* texture(Size size);
+    // After a change into or out of full screen, the window's real size where SDL's figure
+    // stays wrong (no window manager resized the window); nullopt once the two agree.
+    std::optional<Size> sizeSdlMisses();
     // Copies the rows of the picture into the texture.
     void upload(SDL_Texture* texture, RowRange rows);
 

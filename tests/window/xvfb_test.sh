@@ -132,14 +132,36 @@ differing="$(compare -metric AE "${frames[-1]}" "$work/zerlo-0001.png" null: 2>&
 [[ "$differing" == 0 ]] || fail "recording: the last frame differs from the window's picture in $differing pixels"
 echo "ok: Ctrl+Alt+R recorded ${#frames[@]} frames, the last one the window's picture"
 
+# between_bands FILE WxH BAND PICTURE BAND: whether the window, of that size, shows a picture
+# there between two black bands (parts given as WxH+X+Y).
+between_bands() {
+  shot "$1" 2>/dev/null || return 1
+  [[ "${WIDTH}x${HEIGHT}" == "$2" ]] && ! lit "$1" "$3" && lit "$1" "$4" && ! lit "$1" "$5"
+}
 # Resized, the picture keeps its shape, centred between black bands.
 xdotool windowsize "$window" 1000 960
-letterboxed() {
-  shot "$work/resized.png" 2>/dev/null || return 1
-  [[ "${WIDTH}x${HEIGHT}" == 1000x960 ]] && ! lit "$work/resized.png" 1000x105+0+0 &&
-    lit "$work/resized.png" 1000x30+0+105 && ! lit "$work/resized.png" 1000x105+0+855
+poll 10 between_bands "$work/resized.png" 1000x960 1000x105+0+0 1000x30+0+105 1000x105+0+855 ||
+  fail "resized: the picture is not 1000 x 750 at 0,105 between black bands"
+
+# Alt+Enter with no window manager to grant full screen: the window keeps its size (smaller
+# than the screen), says so in its title, and shows the whole picture as before, laid out for
+# the size it has rather than the screen's.
+xdotool windowsize "$window" 900 600
+poll 10 between_bands "$work/windowed.png" 900x600 50x600+0+0 800x600+50+0 50x600+850+0 ||
+  fail "resized: the picture is not 800 x 600 at 50,0 between black bands"
+# The picture before Alt+Enter, a moment after the first frame of the new size.
+sleep 0.2
+shot "$work/windowed.png"
+xdotool key alt+Return
+refused() { [[ "$(xdotool getwindowname "$window")" == *"full screen refused" ]]; }
+poll 10 refused || fail "full screen: no note in the title: $(xdotool getwindowname "$window")"
+same_as_windowed() {
+  shot "$work/refused.png" 2>/dev/null || return 1
+  compare -metric AE "$work/windowed.png" "$work/refused.png" null: 2>"$work/refused.diff"
 }
-poll 10 letterboxed || fail "resized: the picture is not 1000 x 750 at 0,105 between black bands"
+poll 5 same_as_windowed ||
+  fail "full screen refused: ${WIDTH}x${HEIGHT}, $(cat "$work/refused.diff") pixels differ from the picture before"
+echo "ok: Alt+Enter refused without a window manager: the title says so, the picture stays whole"
 xdotool type n
 xdotool key Return
 finish ellipse
