@@ -6,7 +6,7 @@ namespace zerlo {
 
 // The arithmetic state belongs to a thread, as the x87 control word it models does: each
 // thread selects its unit and settings, and counts its own steps.
-thread_local std::uint64_t arithmeticSteps = 0;
+constinit thread_local std::uint64_t arithmeticSteps = 0;
 
 namespace {
 

@@ -119,7 +119,7 @@ Extended roundToIntegral(Extended value);
 Extended power(Extended base, Extended exponent, std::uint16_t position);
 
 // Counts every Extended operation of the thread's run, for pacing to a period machine.
-extern thread_local std::uint64_t arithmeticSteps;
+extern constinit thread_local std::uint64_t arithmeticSteps;
 
 constexpr Extended widen(std::int16_t value) { return extendedFromInt64(value); }
 
