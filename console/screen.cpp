@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "machine/display/font.h"
 #include "console/run_control.h"
+#include "machine/display/text_cells.h"
 #include "machine/platform.h"
 
 namespace zerlo {
@@ -14,47 +14,10 @@ namespace {
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
 
-// For every glyph and each of its rows, the eight pixel bytes with 0xFF where a bit is
-// set, so that a glyph row becomes one load, one mask with the colour and one 8-byte
-// store. Made on first use, after the font itself is initialised.
-using GlyphMasks = std::array<std::array<std::uint64_t, cellSize>, 256>;
-const GlyphMasks& glyphMasks() {
-    static const GlyphMasks masks = [] {
-        GlyphMasks table{};
-        for (std::size_t code = 0; code < table.size(); ++code) {
-            for (std::size_t y = 0; y < cellSize; ++y) {
-                std::array<std::uint8_t, 8> bytes{};
-                for (int x = 0; x < 8; ++x)
-                    bytes[static_cast<std::size_t>(x)] =
-                        (glyphRows[code][y] >> (7 - x)) & 1 ? 0xFF : 0;
-                std::memcpy(&table[code][y], bytes.data(), 8);
-            }
-        }
-        return table;
-    }();
-    return masks;
-}
-
-constexpr std::uint64_t replicate(std::uint8_t colour) { return 0x0101010101010101ULL * colour; }
-
-// One glyph into the 8 × 8 cell whose top left pixel is `cell`: eight row stores.
-inline void drawGlyph(std::uint8_t* cell, const std::array<std::uint64_t, cellSize>& rows,
-                      std::uint64_t ink) {
-    for (int y = 0; y < cellSize; ++y) {
-        const std::uint64_t pixels = rows[static_cast<std::size_t>(y)] & ink;
-        std::memcpy(cell + y * screenWidth, &pixels, 8);
-    }
-}
-
-// The top left pixel of the text cell at row, column.
-std::uint8_t* cellAt(Surface& surface, int row, int column) {
-    return surface.row((row - 1) * cellSize) + (column - 1) * cellSize;
-}
-
 // Glyphs side by side on one text row, from the cell at row, column.
 void drawRun(Surface& surface, Bytes text, int row, int column, std::uint64_t ink) {
-    const GlyphMasks& masks = glyphMasks();
-    std::uint8_t* cell = cellAt(surface, row, column);
+    const GlyphMasks& masks = glyphMasks;
+    std::uint8_t* cell = cellPixels(surface, row, column);
     for (const char code : text) {
         drawGlyph(cell, masks[static_cast<std::uint8_t>(code)], ink);
         cell += cellSize;
@@ -110,7 +73,7 @@ void Screen::writeText(Bytes text) {
         // The characters after which the cursor stays on its row need no wrap: they
         // are drawn as one run.
         drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
-        drawRun(surface_, text.substr(0, drawn), row_, column_, replicate(textColour_));
+        drawRun(surface_, text.substr(0, drawn), row_, column_, eightPixels(textColour_));
         column_ += static_cast<int>(drawn);
     }
     for (std::size_t i = drawn; i < text.size(); ++i) {
@@ -177,9 +140,9 @@ void Screen::restoreStartMode() {
 void Screen::invertCursorCell() {
     // While a wrap is pending the cursor has no cell of its own: no block is shown.
     if (!inGraphicsMode() || wrapPending_) return;
-    const int x0 = (column_ - 1) * cellSize;
-    for (int y = (row_ - 1) * cellSize; y < row_ * cellSize; ++y) {
-        std::uint8_t* pixel = surface_.row(y) + x0;
+    std::uint8_t* cell = cellPixels(surface_, row_, column_);
+    for (int y = 0; y < cellSize; ++y) {
+        std::uint8_t* pixel = cell + y * screenWidth;
         for (int x = 0; x < cellSize; ++x) pixel[x] = static_cast<std::uint8_t>(15 - pixel[x]);
     }
     surfaceChanged();
@@ -203,7 +166,7 @@ void Screen::drawCharacter(std::uint8_t code) {
         text_.at(row_, column_) = TextCell{code, textAttribute_};
         return;
     }
-    drawGlyph(cellAt(surface_, row_, column_), glyphMasks()[code], replicate(textColour_));
+    drawGlyph(cellPixels(surface_, row_, column_), glyphMasks[code], eightPixels(textColour_));
 }
 
 void Screen::advanceCursor(bool moreFollows) {
@@ -226,8 +189,8 @@ void Screen::resolveWrap() {
 
 void Screen::scroll() {
     if (inGraphicsMode()) {
-        constexpr int bandTop = cellSize;
-        constexpr int bandBottom = scrollRows * cellSize;  // exclusive
+        constexpr int bandTop = cellTop(2);
+        constexpr int bandBottom = cellTop(scrollRows + 1);  // exclusive
         std::memmove(surface_.row(0), surface_.row(bandTop),
                      static_cast<std::size_t>((bandBottom - bandTop) * screenWidth));
         std::memset(surface_.row(bandBottom - cellSize), 0,

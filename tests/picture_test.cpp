@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "machine/display/text_cells.h"
 #include "support/golden_picture.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Headless, Pictures, ::testing::ValuesIn(pictureCases),
 
 bool cellHoldsText(int y) {
     // Rows 1, 2 and 20 hold the prompts, the scan position and the verdict.
-    const int row = y / 8 + 1;
+    const int row = textRowOfPixel(y);
     return row == 1 || row == 2 || row == 20;
 }
 

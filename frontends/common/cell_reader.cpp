@@ -3,10 +3,11 @@
 #include <array>
 #include <optional>
 
+#include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/display/font.h"
 #include "machine/display/palette.h"
-#include "frontends/common/utf8.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -26,7 +27,7 @@ Pattern patternOfGlyph(std::uint8_t code) {
 // Open addressing over the non-blank glyph patterns; a lookup costs one multiplication and
 // usually one probe.
 class GlyphTable {
-  public:
+public:
     GlyphTable() {
         // Printable ASCII first, so that it would win over any later code with its pattern.
         for (int code = 32; code < 127; ++code) insert(static_cast<std::uint8_t>(code));
@@ -42,7 +43,7 @@ class GlyphTable {
         }
     }
 
-  private:
+private:
     static constexpr int slotBits = 9;
     static constexpr std::size_t slotCount = std::size_t{1} << slotBits;  // twice the glyphs
 
@@ -75,7 +76,7 @@ const GlyphTable& glyphTable() {
 }
 
 const std::uint8_t* cellRow(const Surface& surface, int row, int column, int y) {
-    return surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
+    return cellPixels(surface, row, column) + y * screenWidth;
 }
 
 }  // namespace

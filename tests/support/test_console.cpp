@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "machine/display/font.h"
 #include "frontends/common/keystroke_script.h"
+#include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo::testing {
 
@@ -36,10 +37,11 @@ std::vector<KeyCode> keysOf(std::string_view script) {
 }
 
 bool cellShows(const Surface& surface, int row, int column, std::uint8_t code) {
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool ink = (glyphRows[code][static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-            if (surface.at((column - 1) * 8 + x, (row - 1) * 8 + y) != (ink ? 15 : 0)) return false;
+    const std::uint8_t* cell = cellPixels(surface, row, column);
+    for (int y = 0; y < cellSize; ++y) {
+        for (int x = 0; x < cellSize; ++x) {
+            const bool ink = glyphPixelLit(glyphRows[code][static_cast<std::size_t>(y)], x);
+            if (cell[y * screenWidth + x] != (ink ? 15 : 0)) return false;
         }
     }
     return true;
