@@ -15,7 +15,15 @@ struct NumberText {
     std::uint8_t length = 0;
 };
 
-// The text of a single; nothing for an infinity or a NaN.
+// The text of a single; nothing for an infinity or a NaN. The digits come from integer
+// arithmetic on the single's significand; a value that lies too near a half-way point
+// for it to tell takes the 18-digit route below. Either way the arithmetic steps of the
+// route are counted in arithmeticSteps, as the route takes them.
 std::optional<NumberText> formatSingle(Single value);
+
+// The same text by the route that defines it: the magnitude scaled by a power of ten in
+// Extended to an 18-digit integer, which is rounded to seven digits, with every fault
+// disabled and the previous settings restored at the end.
+std::optional<NumberText> formatSingleByExtendedRoute(Single value);
 
 }  // namespace zerlo
