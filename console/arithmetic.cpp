@@ -79,6 +79,11 @@ void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
 }
 
 Extended widen(Single value) {
+    if (value.isFinite()) [[likely]] {
+        // Exact and without a fault on every unit: no need to ask the unit.
+        ++arithmeticSteps;
+        return extendedFromFiniteSingle(value);
+    }
     ArithFlags flags = 0;
     Extended r = unit().fromSingle(value, flags);
     check(flags, OperationClass::other);

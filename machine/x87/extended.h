@@ -7,6 +7,7 @@
 // the same flags for every operand.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "machine/x87/single.h"
@@ -84,5 +85,21 @@ constexpr Extended absolute(Extended a) {
     return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent & 0x7FFF)};
 }
 Extended extendedFromInt64(std::int64_t value);
+
+// A finite single widened: exact, raising no flag, the same on every unit (FLD m32).
+constexpr Extended extendedFromFiniteSingle(Single a) {
+    const std::uint16_t sign = a.isNegative() ? 0x8000 : 0;
+    const std::uint64_t fraction = a.fraction();
+    if (a.biasedExponent() != 0) {
+        return Extended{
+            std::uint64_t{1} << 63 | fraction << 40,
+            static_cast<std::uint16_t>(sign | (a.biasedExponent() - 127 + Extended::bias))};
+    }
+    if (fraction == 0) return Extended{0, sign};
+    // A subnormal counts units of 2^-149.
+    const int shift = std::countl_zero(fraction);
+    return Extended{fraction << shift,
+                    static_cast<std::uint16_t>(sign | (Extended::bias - 149 + 63 - shift))};
+}
 
 }  // namespace zerlo
