@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/run_control.h"
 #include "machine/display/text_cells.h"
@@ -14,13 +17,24 @@ namespace {
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
 
-// Glyphs side by side on one text row, from the cell at row, column.
-void drawRun(Surface& surface, Bytes text, int row, int column, std::uint64_t ink) {
-    const GlyphMasks& masks = glyphMasks;
-    std::uint8_t* cell = cellPixels(surface, row, column);
-    for (const char code : text) {
-        drawGlyph(cell, masks[static_cast<std::uint8_t>(code)], ink);
-        cell += cellSize;
+// Glyphs side by side on one text row from the cell whose top left pixel is `cell`, in
+// the colour of `glyphs`.
+void drawRun(std::uint8_t* cell, Bytes text, const GlyphMasks& glyphs) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two cells side by side: one 16-byte store per pixel row.
+    for (; i + 1 < text.size(); i += 2, cell += 2 * cellSize) {
+        const GlyphMask& left = glyphs[static_cast<std::uint8_t>(text[i])];
+        const GlyphMask& right = glyphs[static_cast<std::uint8_t>(text[i + 1])];
+        for (std::size_t y = 0; y < cellSize; ++y) {
+            const __m128i pixels =
+                _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + y * screenWidth), pixels);
+        }
+    }
+#endif
+    for (; i < text.size(); ++i, cell += cellSize) {
+        drawGlyph(cell, glyphs[static_cast<std::uint8_t>(text[i])], ~std::uint64_t{0});
     }
 }
 
@@ -53,7 +67,7 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         wrapPending_ = false;
         platform_.showGraphics(surface_);
     }
-    textColour_ = 15;
+    useTextColour(15);
     drawColour_ = 15;
     clip_ = ClipRect{};
 }
@@ -73,7 +87,7 @@ void Screen::writeText(Bytes text) {
         // The characters after which the cursor stays on its row need no wrap: they
         // are drawn as one run.
         drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
-        drawRun(surface_, text.substr(0, drawn), row_, column_, eightPixels(textColour_));
+        drawRun(cellPixels(surface_, row_, column_), text.substr(0, drawn), glyphsInTextColour_);
         column_ += static_cast<int>(drawn);
     }
     for (std::size_t i = drawn; i < text.size(); ++i) {
@@ -166,7 +180,13 @@ void Screen::drawCharacter(std::uint8_t code) {
         text_.at(row_, column_) = TextCell{code, textAttribute_};
         return;
     }
-    drawGlyph(cellPixels(surface_, row_, column_), glyphMasks[code], eightPixels(textColour_));
+    drawGlyph(cellPixels(surface_, row_, column_), glyphsInTextColour_[code], ~std::uint64_t{0});
+}
+
+void Screen::useTextColour(std::uint8_t colour) {
+    if (colour == textColour_) return;
+    textColour_ = colour;
+    glyphsInTextColour_ = glyphMasksInColour(colour);
 }
 
 void Screen::advanceCursor(bool moreFollows) {

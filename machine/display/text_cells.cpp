@@ -13,4 +13,12 @@ const GlyphMasks glyphMasks = [] {
     return table;
 }();
 
+GlyphMasks glyphMasksInColour(std::uint8_t colour) {
+    GlyphMasks table = glyphMasks;
+    for (GlyphMask& glyph : table) {
+        for (std::uint64_t& row : glyph) row &= eightPixels(colour);
+    }
+    return table;
+}
+
 }  // namespace zerlo

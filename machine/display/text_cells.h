@@ -55,6 +55,10 @@ using GlyphMask = std::array<std::uint64_t, cellSize>;
 using GlyphMasks = std::array<GlyphMask, 256>;
 extern const GlyphMasks glyphMasks;
 
+// The masks with every lit pixel in one colour, so that a row is drawn by a load and a
+// store alone.
+GlyphMasks glyphMasksInColour(std::uint8_t colour);
+
 // Draws a glyph into the cell whose top left pixel is `cell`: its lit pixels in `ink`,
 // the others in `paper` (each a colour in all eight pixels, see eightPixels).
 inline void drawGlyph(std::uint8_t* cell, const GlyphMask& rows, std::uint64_t ink,
