@@ -72,7 +72,7 @@ inline void put8(char*& out, const char* from, int count) {
 // The text after the sign position into `out`, which has room for 24 bytes: plain or
 // scientific notation of the digits without their trailing zeros, and the closing blank.
 // Returns the end of the text.
-char* layOut(char* out, SevenDigits seven) {
+[[gnu::always_inline]] inline char* layOut(char* out, SevenDigits seven) {
     // d1…d7, then zeros, so that every 8-byte read from a digit stays inside.
     char digit[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
                       '0', '0', '0', '0', '0', '0', '0', '0'};
@@ -113,10 +113,10 @@ char* layOut(char* out, SevenDigits seven) {
 
 template <typename DigitsOf>
 std::optional<NumberText> format(Single value, DigitsOf digitsOf) {
-    std::optional<NumberText> text;
-    if (!value.isFinite()) return text;
-    // Built in a roomier buffer, so that the layout may copy in fixed 8-byte pieces.
-    char buffer[32]{};
+    if (!value.isFinite()) return std::nullopt;
+    // Built in a roomier buffer, so that the layout may copy in fixed 8-byte pieces; the
+    // bytes past the text are copied along and mean nothing.
+    char buffer[32];
     buffer[0] = value.isNegative() && !value.isZero() ? '-' : ' ';
     char* end;
     if (value.isZero()) {
@@ -126,9 +126,9 @@ std::optional<NumberText> format(Single value, DigitsOf digitsOf) {
     } else {
         end = layOut(buffer + 1, digitsOf(value));
     }
-    NumberText& out = text.emplace();
-    std::memcpy(out.chars.data(), buffer, out.chars.size());
-    out.length = static_cast<std::uint8_t>(end - buffer);
+    std::optional<NumberText> text(std::in_place);
+    std::memcpy(text->chars.data(), buffer, text->chars.size());
+    text->length = static_cast<std::uint8_t>(end - buffer);
     return text;
 }
 
