@@ -6,7 +6,7 @@ namespace zerlo {
 
 // The arithmetic state belongs to a thread, as the x87 control word it models does: each
 // thread selects its unit and settings, and counts its own steps.
-thread_local std::uint64_t arithmeticSteps = 0;
+constinit thread_local std::uint64_t arithmeticSteps = 0;
 
 namespace {
 
@@ -78,20 +78,11 @@ void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
     if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
 }
 
-Extended widen(Single value) {
-    if (value.isFinite()) [[likely]] {
-        // Exact and without a fault on every unit: no need to ask the unit.
-        ++arithmeticSteps;
-        return extendedFromFiniteSingle(value);
-    }
+Extended widenNonFinite(Single value) {
     ArithFlags flags = 0;
     Extended r = unit().fromSingle(value, flags);
     check(flags, OperationClass::other);
     return r;
-}
-
-Extended widenInt(std::int64_t value) {
-    return extendedFromInt64(value);
 }
 
 Extended operator+(Extended a, Extended b) {

@@ -84,7 +84,16 @@ constexpr Extended negate(Extended a) {
 constexpr Extended absolute(Extended a) {
     return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent & 0x7FFF)};
 }
-Extended extendedFromInt64(std::int64_t value);
+constexpr Extended extendedFromInt64(std::int64_t value) {
+    if (value == 0) return Extended{};
+    const std::uint16_t sign = value < 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
+    // The magnitude of INT64_MIN is 2^63, which fits the unsigned type.
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const int shift = std::countl_zero(magnitude);
+    return Extended{magnitude << shift,
+                    static_cast<std::uint16_t>(sign | (Extended::bias + 63 - shift))};
+}
 
 // A finite single widened: exact, raising no flag, the same on every unit (FLD m32).
 constexpr Extended extendedFromFiniteSingle(Single a) {
