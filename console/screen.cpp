@@ -17,25 +17,41 @@ namespace {
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
 
+#if defined(__SSE2__)
+// Row y of two glyphs side by side: one 16-byte store.
+inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMask& right,
+                      std::size_t y) {
+    const __m128i pair =
+        _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), pair);
+}
+#endif
+
 // Glyphs side by side on one text row from the cell whose top left pixel is `cell`, in
-// the colour of `glyphs`.
-void drawRun(std::uint8_t* cell, Bytes text, const GlyphMasks& glyphs) {
+// the colour of `glyphs`. Inlined at both its calls: it is the inner loop of text output.
+[[gnu::always_inline]] inline void drawRun(std::uint8_t* cell, Bytes text,
+                                           const GlyphMasks& glyphs) {
+    const auto glyph = [&](std::size_t i) -> const GlyphMask& {
+        return glyphs[static_cast<std::uint8_t>(text[i])];
+    };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Two cells side by side: one 16-byte store per pixel row.
-    for (; i + 1 < text.size(); i += 2, cell += 2 * cellSize) {
-        const GlyphMask& left = glyphs[static_cast<std::uint8_t>(text[i])];
-        const GlyphMask& right = glyphs[static_cast<std::uint8_t>(text[i + 1])];
+    // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
+    for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
+        const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
         for (std::size_t y = 0; y < cellSize; ++y) {
-            const __m128i pixels =
-                _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + y * screenWidth), pixels);
+            storePair(cell + y * screenWidth, a, b, y);
+            storePair(cell + y * screenWidth + 2 * cellSize, c, d, y);
         }
     }
-#endif
-    for (; i < text.size(); ++i, cell += cellSize) {
-        drawGlyph(cell, glyphs[static_cast<std::uint8_t>(text[i])], ~std::uint64_t{0});
+    if (i + 2 <= text.size()) {
+        const GlyphMask &a = glyph(i), &b = glyph(i + 1);
+        for (std::size_t y = 0; y < cellSize; ++y) storePair(cell + y * screenWidth, a, b, y);
+        i += 2;
+        cell += 2 * cellSize;
     }
+#endif
+    for (; i < text.size(); ++i, cell += cellSize) drawGlyph(cell, glyph(i), ~std::uint64_t{0});
 }
 
 }  // namespace
@@ -72,15 +88,28 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
     clip_ = ClipRect{};
 }
 
+// The usual case of writeText, a text that leaves the cursor on its row in mode 8: one run
+// of glyphs, and nothing to wrap or scroll. Inlined in printString too, which then makes no
+// further call for it.
+[[gnu::always_inline]] inline bool Screen::writeWithinRow(Bytes text) {
+    if (!inGraphicsMode() || wrapPending_ || text.empty() ||
+        text.size() > static_cast<std::size_t>(textColumns - column_)) [[unlikely]]
+        return false;
+    drawRun(cellPixels(surface_, row_, column_), text, glyphsInTextColour_);
+    column_ += static_cast<int>(text.size());
+    surfaceChanged();
+    return true;
+}
+
 void Screen::printString(Bytes text) {
     const int n = static_cast<int>(text.size());
     const int c = wrapPending_ ? 0 : column_;
     if (c + n - 1 > textColumns && n <= textColumns) endLine();
-    writeText(text);
+    if (!writeWithinRow(text)) writeText(text);
 }
 
 void Screen::writeText(Bytes text) {
-    if (text.empty()) return;
+    if (writeWithinRow(text) || text.empty()) return;
     resolveWrap();
     std::size_t drawn = 0;
     if (inGraphicsMode()) {

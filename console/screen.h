@@ -66,6 +66,7 @@ public:
     void surfaceChanged();
 
 private:
+    bool writeWithinRow(Bytes text);
     void drawCharacter(std::uint8_t code);
     void useTextColour(std::uint8_t colour);
     void advanceCursor(bool moreFollows);
