@@ -111,41 +111,51 @@ inline void put8(char*& out, const char* from, int count) {
     return out;
 }
 
+// The text into `out` (room for numberTextRoom bytes); its length, 0 for no text.
 template <typename DigitsOf>
-std::optional<NumberText> format(Single value, DigitsOf digitsOf) {
-    if (!value.isFinite()) return std::nullopt;
-    // Built in a roomier buffer, so that the layout may copy in fixed 8-byte pieces; the
-    // bytes past the text are copied along and mean nothing.
-    char buffer[32];
-    buffer[0] = value.isNegative() && !value.isZero() ? '-' : ' ';
-    char* end;
+std::size_t writeText(Single value, DigitsOf digitsOf, char* out) {
+    if (!value.isFinite()) return 0;
+    out[0] = value.isNegative() && !value.isZero() ? '-' : ' ';
     if (value.isZero()) {
-        buffer[1] = '0';
-        buffer[2] = ' ';
-        end = buffer + 3;
-    } else {
-        end = layOut(buffer + 1, digitsOf(value));
+        out[1] = '0';
+        out[2] = ' ';
+        return 3;
     }
+    return static_cast<std::size_t>(layOut(out + 1, digitsOf(value)) - out);
+}
+
+inline SevenDigits integerDigits(Single value) {
+    if (const std::optional<ExactDigits> exact = exactSevenDigits(value)) {
+        arithmeticSteps += static_cast<std::uint64_t>(exact->routeSteps);
+        return exact->digits;
+    }
+    return routeDigits(value);
+}
+
+std::optional<NumberText> asNumberText(const char* buffer, std::size_t length) {
+    if (length == 0) return std::nullopt;
     std::optional<NumberText> text(std::in_place);
+    // The bytes past the text are copied along and mean nothing.
     std::memcpy(text->chars.data(), buffer, text->chars.size());
-    text->length = static_cast<std::uint8_t>(end - buffer);
+    text->length = static_cast<std::uint8_t>(length);
     return text;
 }
 
 }  // namespace
 
+std::size_t writeNumberText(Single value, char* out) {
+    return writeText(
+        value, [](Single v) { return integerDigits(v); }, out);
+}
+
 std::optional<NumberText> formatSingle(Single value) {
-    return format(value, [](Single v) {
-        if (const std::optional<ExactDigits> exact = exactSevenDigits(v)) {
-            arithmeticSteps += static_cast<std::uint64_t>(exact->routeSteps);
-            return exact->digits;
-        }
-        return routeDigits(v);
-    });
+    char buffer[numberTextRoom];
+    return asNumberText(buffer, writeNumberText(value, buffer));
 }
 
 std::optional<NumberText> formatSingleByExtendedRoute(Single value) {
-    return format(value, routeDigits);
+    char buffer[numberTextRoom];
+    return asNumberText(buffer, writeText(value, routeDigits, buffer));
 }
 
 }  // namespace zerlo
