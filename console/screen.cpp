@@ -36,13 +36,6 @@ inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMa
     };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // A cell on its own first where the pairs would otherwise straddle 16-byte boundaries
-    // (and some of them cache lines), since a pixel row is a multiple of 64 bytes long.
-    if ((reinterpret_cast<std::uintptr_t>(cell) & 15) != 0 && !text.empty()) {
-        drawGlyph(cell, glyph(0), ~std::uint64_t{0});
-        i = 1;
-        cell += cellSize;
-    }
     // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
     for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
         const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
