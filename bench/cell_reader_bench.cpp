@@ -2,21 +2,18 @@
 // full of glyphs (every cell a table lookup) and one full of drawing (every cell braille).
 #include <benchmark/benchmark.h>
 
-#include "machine/display/font.h"
-#include "machine/display/surface.h"
 #include "frontends/common/cell_reader.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo::bench {
 namespace {
 
 Surface screenOfGlyphs() {
     Surface surface;
-    for (int y = 0; y < screenHeight; ++y) {
-        for (int x = 0; x < screenWidth; ++x) {
-            const int cell = (y / cellSize) * textColumns + x / cellSize;
-            const auto code = static_cast<std::uint8_t>(33 + cell % 94);
-            const auto row = glyphRows[code][static_cast<std::size_t>(y % cellSize)];
-            surface.at(x, y) = (row >> (7 - x % cellSize) & 1) != 0 ? 15 : 0;
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            const auto code = static_cast<std::uint8_t>(33 + cellIndex(row, column) % 94);
+            drawGlyph(cellPixels(surface, row, column), glyphMasks[code], eightPixels(15));
         }
     }
     return surface;
@@ -36,12 +33,8 @@ void screenTextOf(benchmark::State& state, const Surface& surface) {
     state.SetItemsProcessed(state.iterations() * textRows * textColumns);
 }
 
-void screenTextOfGlyphs(benchmark::State& state) {
-    screenTextOf(state, screenOfGlyphs());
-}
-void screenTextOfDrawing(benchmark::State& state) {
-    screenTextOf(state, screenOfDrawing());
-}
+void screenTextOfGlyphs(benchmark::State& state) { screenTextOf(state, screenOfGlyphs()); }
+void screenTextOfDrawing(benchmark::State& state) { screenTextOf(state, screenOfDrawing()); }
 
 BENCHMARK(screenTextOfGlyphs);
 BENCHMARK(screenTextOfDrawing);

@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "console/arithmetic.h"
 #include "console/number_text.h"
-#include "machine/display/surface.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo::bench {
 namespace {
@@ -70,10 +70,10 @@ ProgressCells progressCells() {
 // the progress text lies.
 void storeCells(Surface& surface, int count) {
     constexpr std::uint64_t pattern = 0x0F000F0F0F0F000FULL;
-    for (int column = 0; column < count; ++column) {
-        for (int y = cellSize; y < 2 * cellSize; ++y) {
-            std::memcpy(surface.row(y) + column * cellSize, &pattern, sizeof pattern);
-        }
+    for (int column = 1; column <= count; ++column) {
+        std::uint8_t* cell = cellPixels(surface, 2, column);
+        for (int y = 0; y < cellSize; ++y)
+            std::memcpy(cell + y * screenWidth, &pattern, sizeof pattern);
     }
 }
 

@@ -69,17 +69,17 @@ def main():
         return (t[measured], t[reference], label)
 
     target("Whole pass, native, against its floor",
-           [pair("wholePass/native", "floorOfPass/native", "pass/floor")], 2, milliseconds)
+           [pair("wholePass/native", "floorOfPass/native", "pass/floor")], 1.5, milliseconds)
     target("Whole pass, portable against native",
            [pair("wholePass/portable", "wholePass/native", "portable/native")], 2, milliseconds)
     target("formatSingle against std::to_chars, per number",
            [pair("formatSingles/grid_native", "toCharsFloats/grid", "grid values"),
             pair("formatSingles/random_native", "toCharsFloats/random", "random singles")],
-           2, per_number)
+           1, per_number)
     target("Number scan of a line against std::from_chars",
            [pair("scanLine/short_native", "fromCharsLine/short", "short line"),
             pair("scanLine/long_native", "fromCharsLine/long", "long line")],
-           3, per_number)
+           2, per_number)
 
     peak = peak_resident_bytes(zerlo, peak_rss_tool)
     met = peak <= MEMORY_LIMIT_MIB * MIB

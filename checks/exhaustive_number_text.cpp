@@ -1,7 +1,9 @@
-// The number text of every single: all 2^32 bit patterns are formatted with the portable
-// unit and with the native x87 unit, and the two texts must be the same; a subset (every
-// pattern by default, every N-th with --reference-every N) is also checked against the
-// exact reference. Along the way each pattern's square and its sum with the tracer's
+// The number text of every single: all 2^32 bit patterns are formatted by the 18-digit
+// route in Extended with the portable unit and with the native x87 unit, and the two
+// texts must be the same; formatSingle, whose digits come from integer arithmetic, must
+// give the route's text and count the route's arithmetic steps, on each unit. A subset
+// (every pattern by default, every N-th with --reference-every N) is also checked
+// against the exact reference. Along the way each pattern's square and its sum with the tracer's
 // step 0.1, stored to single, must agree in bits and flags on the two units, and on the
 // native unit's fault form (the one the arithmetic layer computes with) in its fault
 // flags. Threads share the patterns in blocks; a progress line shows how far it got, and
@@ -88,12 +90,40 @@ void reportMismatch(Tally& tally, std::uint32_t bits, const std::string& what) {
     std::fprintf(stderr, "\nmismatch at bits %08" PRIX32 ": %s\n", bits, what.c_str());
 }
 
-std::optional<std::string> textOn(const ExtendedUnit& unit, Single value) {
+// A text and the arithmetic steps taken or counted for it.
+struct Formatted {
+    std::optional<std::string> text;
+    std::uint64_t steps = 0;
+    friend bool operator==(const Formatted&, const Formatted&) = default;
+};
+
+using Format = std::optional<NumberText> (*)(Single);
+
+Formatted formattedOn(const ExtendedUnit& unit, Format format, Single value) {
     selectUnit(unit);
     applySettings(standardSettings);
-    const std::optional<NumberText> text = formatSingle(value);
-    if (!text) return std::nullopt;
-    return std::string(text->chars.data(), text->length);
+    const std::uint64_t stepsBefore = arithmeticSteps;
+    const std::optional<NumberText> text = format(value);
+    Formatted out;
+    out.steps = arithmeticSteps - stepsBefore;
+    if (text) out.text = std::string(text->chars.data(), text->length);
+    return out;
+}
+
+std::string describe(const Formatted& formatted) {
+    return "\"" + formatted.text.value_or("(none)") + "\" in " + std::to_string(formatted.steps) +
+           " steps";
+}
+
+// formatSingle against the route on one unit.
+void compareWithRoute(Tally& tally, std::uint32_t bits, const ExtendedUnit& unit,
+                      const Formatted& route) {
+    const Formatted fast = formattedOn(unit, formatSingle, Single{bits});
+    if (fast != route) {
+        reportMismatch(tally, bits,
+                       std::string(unit.name) + ": formatSingle " + describe(fast) + ", route " +
+                           describe(route));
+    }
 }
 
 // The tracer's own operations on the pattern: its square and its sum with 0.1.
@@ -114,17 +144,20 @@ Arithmetic arithmeticOn(const ExtendedUnit& unit, Single value) {
 
 void checkPattern(std::uint32_t bits, const Options& options, Tally& tally) {
     const Single value{bits};
-    const std::optional<std::string> portable = textOn(portableUnit(), value);
+    const Formatted portableRoute = formattedOn(portableUnit(), formatSingleByExtendedRoute, value);
+    const std::optional<std::string>& portable = portableRoute.text;
     if (!portable) tally.noText.fetch_add(1, std::memory_order_relaxed);
+    compareWithRoute(tally, bits, portableUnit(), portableRoute);
     const std::vector<testing::BuildUnit>& units = testing::buildUnits();
     for (auto other = units.begin() + 1; other != units.end(); ++other) {
         if (other->selectable) {
-            const std::optional<std::string> text = textOn(*other->unit, value);
-            if (text != portable) {
+            const Formatted route = formattedOn(*other->unit, formatSingleByExtendedRoute, value);
+            if (route != portableRoute) {
                 reportMismatch(tally, bits,
-                               "portable \"" + portable.value_or("(none)") + "\", " + other->tag +
-                                   " \"" + text.value_or("(none)") + "\"");
+                               "route on the portable unit " + describe(portableRoute) + ", on " +
+                                   other->tag + " " + describe(route));
             }
+            compareWithRoute(tally, bits, *other->unit, route);
         }
         // Of the flags, those that both units report.
         const auto compared =
@@ -242,7 +275,7 @@ int main(int argc, char** argv) {
             tally.patterns.fetch_add(to - from);
         }
     };
-    std::printf("formatSingle of %" PRIu64 " patterns %s%08" PRIX64
+    std::printf("formatSingle and the 18-digit route of %" PRIu64 " patterns %s%08" PRIX64
                 " on %u threads, the exact "
                 "reference on every %" PRIu64 ". Native unit: %s\n",
                 total, options.sample != 0 ? "in every binade, strided from " : "from ",
@@ -269,7 +302,7 @@ int main(int argc, char** argv) {
     showProgress(options, tally, elapsed(), true);
 
     std::printf("patterns: %" PRIu64 "\n", tally.patterns.load());
-    std::printf("portable against native (texts, square, sum): %" PRIu64 "\n",
+    std::printf("portable against native (texts and steps, square, sum): %" PRIu64 "\n",
                 tally.unitsCompared.load());
     std::printf("against the exact reference: %" PRIu64 "\n", tally.referenceChecked.load());
     std::printf("  near a half-way point: %" PRIu64 ", of them rounded the other way: %" PRIu64

@@ -78,15 +78,11 @@ void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
     if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
 }
 
-Extended widen(Single value) {
+Extended widenNonFinite(Single value) {
     ArithFlags flags = 0;
     Extended r = unit().fromSingle(value, flags);
     check(flags, OperationClass::other);
     return r;
-}
-
-Extended widenInt(std::int64_t value) {
-    return extendedFromInt64(value);
 }
 
 Extended operator+(Extended a, Extended b) {

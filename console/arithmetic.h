@@ -72,9 +72,9 @@ private:
 };
 
 // Widening, exact.
-Extended widen(Single value);
+inline Extended widen(Single value);
 constexpr Extended widen(std::int16_t value);
-Extended widenInt(std::int64_t value);
+inline Extended widenInt(std::int64_t value) { return extendedFromInt64(value); }
 
 // The four operations, each rounded once to Extended.
 Extended operator+(Extended a, Extended b);
@@ -119,7 +119,19 @@ Extended roundToIntegral(Extended value);
 Extended power(Extended base, Extended exponent, std::uint16_t position);
 
 // Counts every Extended operation of the thread's run, for pacing to a period machine.
+// (constinit: other files then reach it without a call to a thread-local initialiser.)
 extern constinit thread_local std::uint64_t arithmeticSteps;
+
+// An infinity or a NaN, which only the unit can widen (a signalling NaN is invalid).
+Extended widenNonFinite(Single value);
+
+inline Extended widen(Single value) {
+    if (!value.isFinite()) [[unlikely]]
+        return widenNonFinite(value);
+    // Exact and without a fault on every unit: no need to ask the unit.
+    ++arithmeticSteps;
+    return extendedFromFiniteSingle(value);
+}
 
 constexpr Extended widen(std::int16_t value) { return extendedFromInt64(value); }
 

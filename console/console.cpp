@@ -16,9 +16,10 @@ Console::Console(const Platform& platformOfRun)
 }
 
 void Console::printNumber(Single value, std::uint16_t position) {
-    const std::optional<NumberText> text = formatSingle(value);
-    if (!text) run.runtimeError(6, position);
-    screen.printString(Bytes(text->chars.data(), text->length));
+    char text[numberTextRoom];
+    const std::size_t length = writeNumberText(value, text);
+    if (length == 0) run.runtimeError(6, position);
+    screen.printString(Bytes(text, length));
 }
 
 }  // namespace zerlo

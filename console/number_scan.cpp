@@ -1,6 +1,9 @@
 #include "console/number_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
 #include <string_view>
 
 #include "console/arithmetic.h"
@@ -17,9 +20,7 @@ constexpr int magnitudeLimit = 4933;
 // 2^127, the result for a magnitude beyond the Extended range.
 constexpr Extended twoToThe127{std::uint64_t{1} << 63, Extended::bias + 127};
 
-constexpr bool isDigit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
+constexpr bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 // The value of a digit in the base, or -1 when it is none.
 int digitValue(std::uint8_t byte, int base) {
@@ -35,9 +36,13 @@ int digitValue(std::uint8_t byte, int base) {
 }
 
 class Cursor {
-  public:
-    Cursor(const std::uint8_t* text, std::size_t length, std::size_t& position)
+public:
+    // The position is kept here and handed back by position(): through the caller's
+    // reference, every step was a store and a load that the next byte waited on.
+    Cursor(const std::uint8_t* text, std::size_t length, std::size_t position)
         : text_(text), length_(length), position_(position) {}
+
+    std::size_t position() const { return position_; }
 
     bool atEnd() const { return position_ >= length_; }
     std::uint8_t peek() const { return atEnd() ? 0 : text_[position_]; }
@@ -57,10 +62,10 @@ class Cursor {
         return false;
     }
 
-  private:
+private:
     const std::uint8_t* text_;
     std::size_t length_;
-    std::size_t& position_;
+    std::size_t position_;
 };
 
 // "&H", "&O", "&Q", "&B" or a bare "&" (octal): a 16-bit pattern read as signed.
@@ -125,6 +130,93 @@ Mantissa scanMantissa(Cursor& in) {
     return mantissa;
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr auto exactPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{1};
+    for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 10;
+    return powers;
+}();
+
+// value · 2^exponent (value > 0) rounded to Extended, to nearest with ties to even;
+// `sticky` tells that the true value lies a little above `value`.
+Extended roundedToExtended(Wide value, int exponent, bool sticky) {
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high)
+                               : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+    std::uint64_t significand;
+    if (bits <= 64) {
+        significand = static_cast<std::uint64_t>(value) << (64 - bits);
+    } else {
+        const int extra = bits - 64;
+        significand = static_cast<std::uint64_t>(value >> extra);
+        const Wide rest = value & ((Wide{1} << extra) - 1);
+        const Wide half = Wide{1} << (extra - 1);
+        const bool up = rest > half || (rest == half && (sticky || (significand & 1) != 0));
+        if (up && ++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return Extended{significand, static_cast<std::uint16_t>(Extended::bias + exponent + bits - 1)};
+}
+
+// The 128-bit (high, low) divided by `divisor`, where high < divisor, so that the quotient
+// fits 64 bits: one divq where the processor has it.
+inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder) {
+#if defined(__x86_64__)
+    std::uint64_t quotient;
+    asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+    return quotient;
+#else
+    const Wide dividend = Wide{high} << 64 | low;
+    remainder = static_cast<std::uint64_t>(dividend % divisor);
+    return static_cast<std::uint64_t>(dividend / divisor);
+#endif
+}
+
+// k / divisor rounded to Extended, to nearest with ties to even (k, divisor < 2^63): a
+// 64-bit quotient with its integer bit set, rounded by its remainder.
+Extended roundedQuotient(std::uint64_t k, std::uint64_t divisor) {
+    int shift =
+        64 - (static_cast<int>(std::bit_width(k)) - static_cast<int>(std::bit_width(divisor)));
+    Wide dividend = Wide{k} << shift;
+    if (static_cast<std::uint64_t>(dividend >> 64) >= divisor) {  // a 65-bit quotient
+        --shift;
+        dividend >>= 1;
+    }
+    std::uint64_t remainder = 0;
+    std::uint64_t quotient = divideWide(static_cast<std::uint64_t>(dividend >> 64),
+                                        static_cast<std::uint64_t>(dividend), divisor, remainder);
+    const bool up = 2 * remainder > divisor || (2 * remainder == divisor && (quotient & 1) != 0);
+    if (up && ++quotient == 0) {
+        quotient = std::uint64_t{1} << 63;
+        --shift;
+    }
+    return Extended{quotient, static_cast<std::uint16_t>(Extended::bias + 63 - shift)};
+}
+
+// K · 10^n for K > 0 in one exact step where the power of ten is an exact integer below
+// 2^64 (|n| ≤ 18): the product, or the quotient with enough bits to round it, in integers.
+// The table route builds such a power exactly too and rounds once, so the value is the
+// same; so is the count of arithmetic steps, which is added here. Nothing beyond that.
+std::optional<Extended> scaledExactly(std::int64_t significand, int n) {
+    if (n == 0 || n > 18 || n < -18) return std::nullopt;
+    const auto k = static_cast<std::uint64_t>(significand);
+    const std::uint64_t power = exactPowersOfTen[static_cast<std::size_t>(n < 0 ? -n : n)];
+    Extended result;
+    if (n > 0) {
+        result = roundedToExtended(Wide{k} * power, 0, false);
+    } else {
+        result = roundedQuotient(k, power);
+    }
+    // The route's steps: a product by 10^8 or 10^16 where |n| ≥ 8 (never both), and the
+    // scaling.
+    arithmeticSteps += n >= 8 || n <= -8 ? 2 : 1;
+    return result;
+}
+
 // "E", "e", "D" or "d", an optional sign and digits; no digits count as 0.
 int scanExponent(Cursor& in) {
     if (!in.take("EeDd")) return 0;
@@ -148,6 +240,9 @@ Extended scanDecimal(Cursor& in) {
             result = Extended{};
         } else if (magnitude >= magnitudeLimit) {
             result = twoToThe127;
+        } else if (const std::optional<Extended> exact = scaledExactly(
+                       mantissa.significand, magnitude - mantissa.significantDigits)) {
+            result = *exact;
         } else {
             result = scaleByPowerOfTen(widenInt(mantissa.significand),
                                        magnitude - mantissa.significantDigits);
@@ -160,8 +255,9 @@ Extended scanDecimal(Cursor& in) {
 
 Extended scanNumber(const std::uint8_t* text, std::size_t length, std::size_t& position) {
     Cursor in(text, length, position);
-    if (in.take("&")) return scanRadix(in);
-    return scanDecimal(in);
+    const Extended value = in.take("&") ? scanRadix(in) : scanDecimal(in);
+    position = in.position();
+    return value;
 }
 
 }  // namespace zerlo

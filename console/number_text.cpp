@@ -1,8 +1,10 @@
 #include "console/number_text.h"
 
 #include <bit>
+#include <cstring>
 
 #include "console/arithmetic.h"
+#include "console/integer_digits.h"
 #include "console/powers_of_ten.h"
 
 namespace zerlo {
@@ -12,13 +14,6 @@ constexpr std::uint64_t tenToThe10 = 10'000'000'000;
 constexpr std::uint64_t tenToThe11 = 100'000'000'000;
 constexpr std::int64_t tenToThe18 = 1'000'000'000'000'000'000;
 constexpr std::uint32_t sevenDigitCarry = 10'000'000;
-
-// The seven significant digits of a nonzero magnitude and P, the number of digits
-// before the decimal point: the magnitude is 0.d1…d7 × 10^P.
-struct Digits {
-    std::array<std::uint8_t, 7> digit{};
-    int pointPosition = 0;
-};
 
 // The power-of-two exponent of a nonzero finite value.
 int binaryExponent(Extended a) {
@@ -32,10 +27,9 @@ std::uint64_t wholeValue(Extended whole) {
     return whole.significand >> (63 - exponent);
 }
 
-// Scales the magnitude to an 18-digit integer and rounds that to seven digits. (The
-// digits are written to the caller's object: returned by value, they were packed into
-// a register and stored in pieces that the reads of layOut then waited on.)
-void decimalDigits(Extended magnitude, Digits& digits) {
+// The route: scales the magnitude to an 18-digit integer in Extended and rounds that to
+// seven digits. Runs under the caller's settings.
+SevenDigits digitsThroughExtended(Extended magnitude) {
     // 19728 / 65536 lies just below log10 2, so this is ⌊log10 a⌋ or one less.
     int decimalExponent = (binaryExponent(magnitude) * 19728) >> 16;
     Extended scaled = roundToIntegral(scaleByPowerOfTen(magnitude, 17 - decimalExponent));
@@ -50,80 +44,118 @@ void decimalDigits(Extended magnitude, Digits& digits) {
         seven /= 10;
         ++decimalExponent;
     }
-    for (std::size_t i = digits.digit.size(); i-- > 0; seven /= 10) {
-        digits.digit[i] = static_cast<std::uint8_t>(seven % 10);
-    }
-    digits.pointPosition = decimalExponent + 1;
+    return {seven, decimalExponent + 1};
 }
 
-// Appends to the text in place, so that the finished text is never copied.
-class TextBuilder {
-  public:
-    explicit TextBuilder(NumberText& text) : text_(text) {}
-    void put(char c) { text_.chars[text_.length++] = c; }
-    void putDigits(const Digits& digits, int from, int to) {
-        for (int i = from; i < to; ++i)
-            put(static_cast<char>('0' + digits.digit[static_cast<std::size_t>(i)]));
-    }
-    void putZeros(int count) {
-        for (int i = 0; i < count; ++i) put('0');
-    }
-    void putWhole(int value) {
-        if (value >= 10) putWhole(value / 10);
-        put(static_cast<char>('0' + value % 10));
-    }
+SevenDigits routeDigits(Single value) {
+    const ScopedSettings quiet(faultsOff);
+    return digitsThroughExtended(absolute(widen(value)));
+}
 
-  private:
-    NumberText& text_;
-};
+// Two decimal digits of 0 to 99.
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
-void layOut(TextBuilder& out, const Digits& digits) {
-    int k = static_cast<int>(digits.digit.size());
-    while (digits.digit[static_cast<std::size_t>(k - 1)] == 0) --k;
-    const int p = digits.pointPosition;
+// Copies the eight bytes at `from` and moves `out` on by `count` (at most 8) of them: a
+// fixed-size copy is a single move, where a copy of `count` bytes would be a call.
+inline void put8(char*& out, const char* from, int count) {
+    std::memcpy(out, from, 8);
+    out += count;
+}
+
+// The text after the sign position into `out`, which has room for 24 bytes: plain or
+// scientific notation of the digits without their trailing zeros, and the closing blank.
+// Returns the end of the text.
+[[gnu::always_inline]] inline char* layOut(char* out, SevenDigits seven) {
+    // d1…d7, then zeros, so that every 8-byte read from a digit stays inside.
+    char digit[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                      '0', '0', '0', '0', '0', '0', '0', '0'};
+    const std::uint32_t d = seven.digits;
+    digit[0] = static_cast<char>('0' + d / 1'000'000);
+    std::memcpy(digit + 1, &digitPairs[2 * (d / 10'000 % 100)], 2);
+    std::memcpy(digit + 3, &digitPairs[2 * (d / 100 % 100)], 2);
+    std::memcpy(digit + 5, &digitPairs[2 * (d % 100)], 2);
+    int k = 7;
+    while (digit[k - 1] == '0') --k;
+    const int p = seven.pointPosition;
+    static constexpr char zeros[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
     if (p >= k && p <= 7) {
-        out.putDigits(digits, 0, k);
-        out.putZeros(p - k);
+        put8(out, digit, p);  // the digits past k are the zeros up to the point
+    } else if (p < k && p >= 1) {
+        put8(out, digit, p);
+        *out++ = '.';
+        put8(out, digit + p, k - p);
     } else if (p < k && k - p <= 7) {
-        if (p >= 1) {
-            out.putDigits(digits, 0, p);
-            out.put('.');
-            out.putDigits(digits, p, k);
-        } else {
-            out.put('.');
-            out.putZeros(-p);
-            out.putDigits(digits, 0, k);
-        }
+        *out++ = '.';
+        put8(out, zeros, -p);
+        put8(out, digit, k);
     } else {
-        out.putDigits(digits, 0, 1);
-        if (k > 1) {
-            out.put('.');
-            out.putDigits(digits, 1, k);
-        }
+        *out++ = digit[0];
+        *out++ = '.';
+        put8(out, digit + 1, k - 1);
+        if (k == 1) --out;  // no point after a single digit
         const int exponent = p - 1;
-        out.put('E');
-        out.put(exponent >= 0 ? '+' : '-');
-        out.putWhole(exponent >= 0 ? exponent : -exponent);
+        *out++ = 'E';
+        *out++ = exponent >= 0 ? '+' : '-';
+        const int magnitude = exponent >= 0 ? exponent : -exponent;  // at most 45
+        if (magnitude >= 10) *out++ = static_cast<char>('0' + magnitude / 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
     }
+    *out++ = ' ';
+    return out;
+}
+
+// The text into `out` (room for numberTextRoom bytes); its length, 0 for no text.
+template <typename DigitsOf>
+std::size_t writeText(Single value, DigitsOf digitsOf, char* out) {
+    if (!value.isFinite()) return 0;
+    out[0] = value.isNegative() && !value.isZero() ? '-' : ' ';
+    if (value.isZero()) {
+        out[1] = '0';
+        out[2] = ' ';
+        return 3;
+    }
+    return static_cast<std::size_t>(layOut(out + 1, digitsOf(value)) - out);
+}
+
+inline SevenDigits integerDigits(Single value) {
+    if (const std::optional<ExactDigits> exact = exactSevenDigits(value)) {
+        arithmeticSteps += static_cast<std::uint64_t>(exact->routeSteps);
+        return exact->digits;
+    }
+    return routeDigits(value);
+}
+
+std::optional<NumberText> asNumberText(const char* buffer, std::size_t length) {
+    if (length == 0) return std::nullopt;
+    std::optional<NumberText> text(std::in_place);
+    // The bytes past the text are copied along and mean nothing.
+    std::memcpy(text->chars.data(), buffer, text->chars.size());
+    text->length = static_cast<std::uint8_t>(length);
+    return text;
 }
 
 }  // namespace
 
+std::size_t writeNumberText(Single value, char* out) {
+    return writeText(
+        value, [](Single v) { return integerDigits(v); }, out);
+}
+
 std::optional<NumberText> formatSingle(Single value) {
-    std::optional<NumberText> text;
-    if (!value.isFinite()) return text;
-    TextBuilder out(text.emplace());
-    out.put(value.isNegative() && !value.isZero() ? '-' : ' ');
-    if (value.isZero()) {
-        out.put('0');
-    } else {
-        const ScopedSettings quiet(faultsOff);
-        Digits digits;
-        decimalDigits(absolute(widen(value)), digits);
-        layOut(out, digits);
-    }
-    out.put(' ');
-    return text;
+    char buffer[numberTextRoom];
+    return asNumberText(buffer, writeNumberText(value, buffer));
+}
+
+std::optional<NumberText> formatSingleByExtendedRoute(Single value) {
+    char buffer[numberTextRoom];
+    return asNumberText(buffer, writeText(value, routeDigits, buffer));
 }
 
 }  // namespace zerlo

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/run_control.h"
-#include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 #include "machine/platform.h"
 
 namespace zerlo {
@@ -14,51 +17,41 @@ namespace {
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
 
-// For every glyph and each of its rows, the eight pixel bytes with 0xFF where a bit is
-// set, so that a glyph row becomes one load, one mask with the colour and one 8-byte
-// store. Made on first use, after the font itself is initialised.
-using GlyphMasks = std::array<std::array<std::uint64_t, cellSize>, 256>;
-const GlyphMasks& glyphMasks() {
-    static const GlyphMasks masks = [] {
-        GlyphMasks table{};
-        for (std::size_t code = 0; code < table.size(); ++code) {
-            for (std::size_t y = 0; y < cellSize; ++y) {
-                std::array<std::uint8_t, 8> bytes{};
-                for (int x = 0; x < 8; ++x)
-                    bytes[static_cast<std::size_t>(x)] =
-                        (glyphRows[code][y] >> (7 - x)) & 1 ? 0xFF : 0;
-                std::memcpy(&table[code][y], bytes.data(), 8);
-            }
+#if defined(__SSE2__)
+// Row y of two glyphs side by side: one 16-byte store.
+inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMask& right,
+                      std::size_t y) {
+    const __m128i pair =
+        _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), pair);
+}
+#endif
+
+// Glyphs side by side on one text row from the cell whose top left pixel is `cell`, in
+// the colour of `glyphs`. Inlined at both its calls: it is the inner loop of text output.
+[[gnu::always_inline]] inline void drawRun(std::uint8_t* cell, Bytes text,
+                                           const GlyphMasks& glyphs) {
+    const auto glyph = [&](std::size_t i) -> const GlyphMask& {
+        return glyphs[static_cast<std::uint8_t>(text[i])];
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
+    for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
+        const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
+        for (std::size_t y = 0; y < cellSize; ++y) {
+            storePair(cell + y * screenWidth, a, b, y);
+            storePair(cell + y * screenWidth + 2 * cellSize, c, d, y);
         }
-        return table;
-    }();
-    return masks;
-}
-
-constexpr std::uint64_t replicate(std::uint8_t colour) { return 0x0101010101010101ULL * colour; }
-
-// One glyph into the 8 × 8 cell whose top left pixel is `cell`: eight row stores.
-inline void drawGlyph(std::uint8_t* cell, const std::array<std::uint64_t, cellSize>& rows,
-                      std::uint64_t ink) {
-    for (int y = 0; y < cellSize; ++y) {
-        const std::uint64_t pixels = rows[static_cast<std::size_t>(y)] & ink;
-        std::memcpy(cell + y * screenWidth, &pixels, 8);
     }
-}
-
-// The top left pixel of the text cell at row, column.
-std::uint8_t* cellAt(Surface& surface, int row, int column) {
-    return surface.row((row - 1) * cellSize) + (column - 1) * cellSize;
-}
-
-// Glyphs side by side on one text row, from the cell at row, column.
-void drawRun(Surface& surface, Bytes text, int row, int column, std::uint64_t ink) {
-    const GlyphMasks& masks = glyphMasks();
-    std::uint8_t* cell = cellAt(surface, row, column);
-    for (const char code : text) {
-        drawGlyph(cell, masks[static_cast<std::uint8_t>(code)], ink);
-        cell += cellSize;
+    if (i + 2 <= text.size()) {
+        const GlyphMask &a = glyph(i), &b = glyph(i + 1);
+        for (std::size_t y = 0; y < cellSize; ++y) storePair(cell + y * screenWidth, a, b, y);
+        i += 2;
+        cell += 2 * cellSize;
     }
+#endif
+    for (; i < text.size(); ++i, cell += cellSize) drawGlyph(cell, glyph(i), ~std::uint64_t{0});
 }
 
 }  // namespace
@@ -91,27 +84,40 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         wrapPending_ = false;
         display_.showGraphics(surface_);
     }
-    textColour_ = 15;
+    useTextColour(15);
     drawColour_ = 15;
     clip_ = ClipRect{};
+}
+
+// The usual case of writeText, a text that leaves the cursor on its row in mode 8: one run
+// of glyphs, and nothing to wrap or scroll. Inlined in printString too, which then makes no
+// further call for it.
+[[gnu::always_inline]] inline bool Screen::writeWithinRow(Bytes text) {
+    if (!inGraphicsMode() || wrapPending_ || text.empty() ||
+        text.size() > static_cast<std::size_t>(textColumns - column_)) [[unlikely]]
+        return false;
+    drawRun(cellPixels(surface_, row_, column_), text, glyphsInTextColour_);
+    column_ += static_cast<int>(text.size());
+    surfaceChanged();
+    return true;
 }
 
 void Screen::printString(Bytes text) {
     const int n = static_cast<int>(text.size());
     const int c = wrapPending_ ? 0 : column_;
     if (c + n - 1 > textColumns && n <= textColumns) endLine();
-    writeText(text);
+    if (!writeWithinRow(text)) writeText(text);
 }
 
 void Screen::writeText(Bytes text) {
-    if (text.empty()) return;
+    if (writeWithinRow(text) || text.empty()) return;
     resolveWrap();
     std::size_t drawn = 0;
     if (inGraphicsMode()) {
         // The characters after which the cursor stays on its row need no wrap: they
         // are drawn as one run.
         drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
-        drawRun(surface_, text.substr(0, drawn), row_, column_, replicate(textColour_));
+        drawRun(cellPixels(surface_, row_, column_), text.substr(0, drawn), glyphsInTextColour_);
         column_ += static_cast<int>(drawn);
     }
     for (std::size_t i = drawn; i < text.size(); ++i) {
@@ -178,9 +184,9 @@ void Screen::restoreStartMode() {
 void Screen::invertCursorCell() {
     // While a wrap is pending the cursor has no cell of its own: no block is shown.
     if (!inGraphicsMode() || wrapPending_) return;
-    const int x0 = (column_ - 1) * cellSize;
-    for (int y = (row_ - 1) * cellSize; y < row_ * cellSize; ++y) {
-        std::uint8_t* pixel = surface_.row(y) + x0;
+    std::uint8_t* cell = cellPixels(surface_, row_, column_);
+    for (int y = 0; y < cellSize; ++y) {
+        std::uint8_t* pixel = cell + y * screenWidth;
         for (int x = 0; x < cellSize; ++x) pixel[x] = static_cast<std::uint8_t>(15 - pixel[x]);
     }
     surfaceChanged();
@@ -207,7 +213,13 @@ void Screen::drawCharacter(std::uint8_t code) {
         text_.at(row_, column_) = TextCell{code, textAttribute_};
         return;
     }
-    drawGlyph(cellAt(surface_, row_, column_), glyphMasks()[code], replicate(textColour_));
+    drawGlyph(cellPixels(surface_, row_, column_), glyphsInTextColour_[code], ~std::uint64_t{0});
+}
+
+void Screen::useTextColour(std::uint8_t colour) {
+    if (colour == textColour_) return;
+    textColour_ = colour;
+    glyphsInTextColour_ = glyphMasksInColour(colour);
 }
 
 void Screen::advanceCursor(bool moreFollows) {
@@ -230,8 +242,8 @@ void Screen::resolveWrap() {
 
 void Screen::scroll() {
     if (inGraphicsMode()) {
-        constexpr int bandTop = cellSize;
-        constexpr int bandBottom = scrollRows * cellSize;  // exclusive
+        constexpr int bandTop = cellTop(2);
+        constexpr int bandBottom = cellTop(scrollRows + 1);  // exclusive
         std::memmove(surface_.row(0), surface_.row(bandTop),
                      static_cast<std::size_t>((bandBottom - bandTop) * screenWidth));
         std::memset(surface_.row(bandBottom - cellSize), 0,

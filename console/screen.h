@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "machine/display/surface.h"
+#include "machine/display/text_cells.h"
 #include "machine/display/text_screen.h"
 
 namespace zerlo {
@@ -65,7 +66,9 @@ public:
     void surfaceChanged();
 
 private:
+    bool writeWithinRow(Bytes text);
     void drawCharacter(std::uint8_t code);
+    void useTextColour(std::uint8_t colour);
     void advanceCursor(bool moreFollows);
     void resolveWrap();
     void scroll();
@@ -83,6 +86,7 @@ private:
     int column_ = 1;
     bool wrapPending_ = false;
     std::uint8_t textColour_ = 15;
+    GlyphMasks glyphsInTextColour_ = glyphMasksInColour(textColour_);
     std::uint8_t textAttribute_ = 7;
     std::uint8_t drawColour_ = 15;
     ClipRect clip_;

@@ -1,7 +1,8 @@
 // formatSingle against the exact reference: every four bytes of the input are the bit
 // pattern of a single. Each unit of the build formats it; the texts must agree with each
-// other and with the reference, the conversion must raise no fault and must leave the
-// arithmetic settings as it found them.
+// other and with the reference, formatSingle must give the text of the 18-digit route and
+// count its arithmetic steps, and neither may raise a fault or leave the arithmetic
+// settings other than it found them.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -21,16 +22,35 @@ namespace {
 int faultsSeen = 0;
 void countFault(FaultKind, OperationClass) { ++faultsSeen; }
 
-std::optional<std::string> textOn(const ExtendedUnit& unit, Single value) {
+struct Formatted {
+    std::optional<std::string> text;
+    std::uint64_t steps = 0;
+};
+
+Formatted formattedOn(const ExtendedUnit& unit, std::optional<NumberText> (*format)(Single),
+                      Single value) {
     selectUnit(unit);
     applySettings(standardSettings);
     faultsSeen = 0;
-    const std::optional<NumberText> text = formatSingle(value);
+    const std::uint64_t before = arithmeticSteps;
+    const std::optional<NumberText> text = format(value);
+    Formatted out;
+    out.steps = arithmeticSteps - before;
     FUZZ_CHECK(faultsSeen == 0, std::string(unit.name) + ": the conversion faulted");
     FUZZ_CHECK(currentSettings() == standardSettings,
                std::string(unit.name) + ": the settings were not restored");
-    if (!text) return std::nullopt;
-    return std::string(text->chars.data(), text->length);
+    if (text) out.text = std::string(text->chars.data(), text->length);
+    return out;
+}
+
+std::optional<std::string> textOn(const ExtendedUnit& unit, Single value) {
+    const Formatted fast = formattedOn(unit, formatSingle, value);
+    const Formatted route = formattedOn(unit, formatSingleByExtendedRoute, value);
+    FUZZ_CHECK(fast.text == route.text && fast.steps == route.steps,
+               std::string(unit.name) + ": formatSingle \"" + fast.text.value_or("(none)") +
+                   "\" in " + std::to_string(fast.steps) + " steps, the route \"" +
+                   route.text.value_or("(none)") + "\" in " + std::to_string(route.steps));
+    return fast.text;
 }
 
 std::string describe(Single value) {

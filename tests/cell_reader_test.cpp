@@ -4,9 +4,8 @@
 #include <map>
 #include <string>
 
-#include "machine/display/font.h"
-#include "machine/display/surface.h"
 #include "frontends/common/cell_reader.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -14,21 +13,15 @@ namespace {
 // Draws a code's glyph into a cell, its pixels in ink and the rest in paper.
 void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, std::uint8_t ink = 15,
                std::uint8_t paper = 0) {
-    for (int y = 0; y < cellSize; ++y) {
-        for (int x = 0; x < cellSize; ++x) {
-            const bool lit = (glyphRows[code][static_cast<std::size_t>(y)] >> (7 - x) & 1) != 0;
-            surface.at((column - 1) * cellSize + x, (row - 1) * cellSize + y) = lit ? ink : paper;
-        }
-    }
+    zerlo::drawGlyph(cellPixels(surface, row, column), glyphMasks[code], eightPixels(ink),
+                     eightPixels(paper));
 }
 
 void setPixel(Surface& surface, int row, int column, int x, int y, std::uint8_t colour) {
-    surface.at((column - 1) * cellSize + x, (row - 1) * cellSize + y) = colour;
+    surface.at(cellLeft(column) + x, cellTop(row) + y) = colour;
 }
 
-bool isBlankCode(int code) {
-    return code == 0 || code == 32 || code == 255;
-}
+bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
 
 TEST(CellReader, EveryGlyphReadsAsItsCode) {
     for (int code = 0; code < 256; ++code) {

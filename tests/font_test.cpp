@@ -6,15 +6,14 @@
 
 #include "machine/display/codepage437.h"
 #include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
 
 using Glyph = std::array<std::uint8_t, 8>;
 
-bool isBlankCode(int code) {
-    return code == 0 || code == 32 || code == 255;
-}
+bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
 
 TEST(Font, OnlyTheBlankCodesAreEmpty) {
     for (int code = 0; code < 256; ++code) {
@@ -66,14 +65,12 @@ constexpr std::array<BoxPiece, 40> boxPieces{{
     {U'╫', 2, 2, 1, 1}, {U'╪', 1, 1, 2, 2}, {U'┘', 1, 0, 1, 0}, {U'┌', 0, 1, 0, 1},
 }};
 
-const Glyph& glyphOf(char32_t character) {
-    return glyphRows[*cp437OfUnicode(character)];
-}
+const Glyph& glyphOf(char32_t character) { return glyphRows[*cp437OfUnicode(character)]; }
 
 std::uint8_t column(const Glyph& glyph, int x) {
     std::uint8_t bits = 0;
     for (std::size_t y = 0; y < 8; ++y) {
-        bits = static_cast<std::uint8_t>(bits << 1 | (glyph[y] >> (7 - x) & 1));
+        bits = static_cast<std::uint8_t>(bits << 1 | (glyphPixelLit(glyph[y], x) ? 1 : 0));
     }
     return bits;
 }

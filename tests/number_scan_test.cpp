@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/arithmetic.h"
+#include "console/powers_of_ten.h"
 #include "support/arithmetic_units.h"
 #include "support/number_scan_reference.h"
 
@@ -226,6 +227,28 @@ TEST_P(NumberScan, MatchesTheReferenceOnRandomDecimals) {
         ASSERT_EQ(reference::checkValue(expected, result.value), "") << t.line;
     }
     EXPECT_TRUE(faults.faults().empty());
+}
+
+// Where the power of ten is an exact integer below 2^64, the scan computes K · 10^n in
+// integers; it must give the table route's Extended and count its arithmetic steps, for
+// products and quotients, on either side of a rounding and at 18 significant digits.
+TEST_P(NumberScan, IntegerScalingGivesTheTableRoutesValueAndSteps) {
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 40000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        std::uint64_t k = random() % 1'000'000'000'000'000'000ULL;
+        for (int d = digits; d < 18; ++d) k /= 10;
+        if (k == 0) k = 1 + random() % 9;
+        const int n = static_cast<int>(random() % 41) - 20;
+        const std::string line = std::to_string(k) + "E" + std::to_string(n);
+        const std::uint64_t stepsBefore = arithmeticSteps;
+        const Extended scanned = scan(line).value;
+        const std::uint64_t scanSteps = arithmeticSteps - stepsBefore;
+        const Extended route = scaleByPowerOfTen(widenInt(static_cast<std::int64_t>(k)), n);
+        const std::uint64_t routeSteps = arithmeticSteps - stepsBefore - scanSteps;
+        ASSERT_EQ(scanned, route) << line;
+        ASSERT_EQ(scanSteps, routeSteps) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, NumberScan, ::testing::ValuesIn(testing::selectableUnits()),

@@ -177,6 +177,46 @@ TEST_P(NumberTextFormat, TracerGridTexts) {
                                                exactSingle(1.862645149230957e-06)}));
 }
 
+struct StepsAndText {
+    std::optional<std::string> text;
+    std::uint64_t steps = 0;
+    friend bool operator==(const StepsAndText&, const StepsAndText&) = default;
+};
+
+StepsAndText stepsAndText(std::optional<NumberText> (*format)(Single), Single value) {
+    const std::uint64_t before = arithmeticSteps;
+    const std::optional<NumberText> text = format(value);
+    StepsAndText out{std::nullopt, arithmeticSteps - before};
+    if (text) out.text = std::string(text->chars.data(), text->length);
+    return out;
+}
+
+// formatSingle takes its digits from integer arithmetic, yet must give the route's text
+// and count the route's steps: on the tracer's grid, at and beside the powers of ten
+// (where the route divides by ten or not), at exact half-way points (which take the route)
+// and on random patterns of every binade.
+TEST_P(NumberTextFormat, IntegerDigitsGiveTheRoutesTextAndSteps) {
+    std::vector<Single> values = tracerGrid();
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        const Single power =
+            Single::fromFloat(std::strtof(("1e" + std::to_string(exponent)).c_str(), nullptr));
+        for (std::uint32_t bits : {power.bits - 1, power.bits, power.bits + 1})
+            values.push_back(Single{bits});
+    }
+    for (double exact : {0.5, 1234567.5, 12345675.0, 8388607.5, 9999999.0, 0.25, 1e10, 16777215.0})
+        values.push_back(exactSingle(exact));
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) values.push_back(Single{static_cast<std::uint32_t>(random())});
+    const testing::FaultLog faults;
+    for (const Single value : values) {
+        EXPECT_EQ(stepsAndText(formatSingle, value),
+                  stepsAndText(formatSingleByExtendedRoute, value))
+            << "bits " << std::hex << value.bits;
+    }
+    EXPECT_TRUE(faults.faults().empty());
+    EXPECT_EQ(currentSettings(), standardSettings);
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, NumberTextFormat, ::testing::ValuesIn(testing::selectableUnits()),
                          testing::unitTestName);
 

@@ -3,6 +3,7 @@
 #include "frontends/common/picture_layout.h"
 #include "frontends/common/text_picture.h"
 #include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -57,9 +58,9 @@ TEST(PictureLayout, TextScreenCellsInTheirAttributesAndTheCursor) {
 
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool ink = (glyphRows['A'][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+            const bool ink = glyphPixelLit(glyphRows['A'][static_cast<std::size_t>(y)], x);
             EXPECT_EQ(picture.at(x, y), ink ? 14 : 1) << x << "," << y;
-            const bool inkE = (glyphRows['E'][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+            const bool inkE = glyphPixelLit(glyphRows['E'][static_cast<std::size_t>(y)], x);
             EXPECT_EQ(picture.at(632 + x, 192 + y), inkE ? 7 : 0) << x << "," << y;
             // The cursor: the two bottom pixel rows of its blank cell, in light grey.
             EXPECT_EQ(picture.at(16 + x, 8 + y), y >= 6 ? 7 : 0) << x << "," << y;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontends/common/cell_reader.h"
+#include "machine/display/text_cells.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Headless, Pictures, ::testing::ValuesIn(testing::golden
 
 bool cellHoldsText(int y) {
     // Rows 1, 2 and 20 hold the prompts, the scan position and the verdict.
-    const int row = y / 8 + 1;
+    const int row = textRowOfPixel(y);
     return row == 1 || row == 2 || row == 20;
 }
 

@@ -5,22 +5,19 @@
 
 #include "frontends/terminal/terminal_frame.h"
 #include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
 
 TerminalCell& cellAt(TerminalFrame& frame, int row, int column) {
-    return frame[static_cast<std::size_t>((row - 1) * textColumns + column - 1)];
+    return frame[cellIndex(row, column)];
 }
 
 void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, bool inverted) {
-    for (int y = 0; y < cellSize; ++y) {
-        for (int x = 0; x < cellSize; ++x) {
-            const bool lit = ((glyphRows[code][static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
-            surface.at((column - 1) * cellSize + x, (row - 1) * cellSize + y) =
-                lit != inverted ? 15 : 0;
-        }
-    }
+    const std::uint64_t white = eightPixels(15), black = eightPixels(0);
+    zerlo::drawGlyph(cellPixels(surface, row, column), glyphMasks[code], inverted ? black : white,
+                     inverted ? white : black);
 }
 
 TEST(TerminalFrame, CellsOfTheSurface) {

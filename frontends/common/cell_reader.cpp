@@ -7,6 +7,7 @@
 #include "machine/display/codepage437.h"
 #include "machine/display/font.h"
 #include "machine/display/palette.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -75,7 +76,7 @@ const GlyphTable& glyphTable() {
 }
 
 const std::uint8_t* cellRow(const Surface& surface, int row, int column, int y) {
-    return surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
+    return cellPixels(surface, row, column) + y * screenWidth;
 }
 
 }  // namespace

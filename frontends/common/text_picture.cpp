@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "machine/display/font.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -10,15 +10,9 @@ namespace {
 constexpr int cursorTopRow = 6;
 
 void drawCell(const TextCell& cell, int row, int column, Surface& picture) {
-    const auto foreground = static_cast<std::uint8_t>(cell.attribute & 0x0F);
-    const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07);
-    const auto& glyph = glyphRows[cell.character];
-    for (int y = 0; y < cellSize; ++y) {
-        std::uint8_t* pixel = picture.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
-        const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
-        for (int x = 0; x < cellSize; ++x)
-            pixel[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
-    }
+    const AttributeColours colours = coloursOfAttribute(cell.attribute);
+    drawGlyph(cellPixels(picture, row, column), glyphMasks[cell.character],
+              eightPixels(colours.foreground), eightPixels(colours.background));
 }
 
 }  // namespace
@@ -31,9 +25,10 @@ void drawTextScreen(const TextScreen& screen, Surface& picture) {
     const int row = screen.cursorRow;
     const int column = screen.cursorColumn;
     if (row < 1 || row > textRows || column < 1 || column > textColumns) return;
-    const auto colour = static_cast<std::uint8_t>(screen.at(row, column).attribute & 0x0F);
+    const std::uint8_t colour = coloursOfAttribute(screen.at(row, column).attribute).foreground;
+    std::uint8_t* cell = cellPixels(picture, row, column);
     for (int y = cursorTopRow; y < cellSize; ++y) {
-        std::uint8_t* pixel = picture.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
+        std::uint8_t* pixel = cell + y * screenWidth;
         for (int x = 0; x < cellSize; ++x) pixel[x] = colour;
     }
 }

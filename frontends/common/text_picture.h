@@ -7,9 +7,8 @@
 
 namespace zerlo {
 
-// Low nibble of an attribute: the foreground colour; bits 4 to 6: the background (bit 7,
-// blinking, is not shown). The cursor is the start-up shape, the cell's two bottom pixel
-// rows in its foreground colour.
+// Each cell in the colours of its attribute (coloursOfAttribute). The cursor is the
+// start-up shape, the cell's two bottom pixel rows in its foreground colour.
 void drawTextScreen(const TextScreen& screen, Surface& picture);
 
 }  // namespace zerlo

@@ -5,6 +5,7 @@
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 namespace {
@@ -12,9 +13,9 @@ namespace {
 // The colour most of a drawing cell's lit pixels have (the lower index on a tie).
 std::uint8_t inkOfCell(const Surface& surface, int row, int column) {
     std::array<int, 16> counts{};
+    const std::uint8_t* cell = cellPixels(surface, row, column);
     for (int y = 0; y < cellSize; ++y) {
-        const std::uint8_t* pixel = surface.row((row - 1) * cellSize + y) + (column - 1) * cellSize;
-        for (int x = 0; x < cellSize; ++x) ++counts[pixel[x] & 15];
+        for (int x = 0; x < cellSize; ++x) ++counts[cell[y * screenWidth + x] & 15];
     }
     std::uint8_t ink = colourWhite;
     int most = 0;
@@ -114,8 +115,7 @@ bool contains(const char* text, std::string_view part) {
 void frameOfSurface(const Surface& surface, TerminalFrame& frame) {
     for (int row = 1; row <= textRows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
-            frame[static_cast<std::size_t>((row - 1) * textColumns + column - 1)] =
-                cellOfSurface(surface, row, column);
+            frame[cellIndex(row, column)] = cellOfSurface(surface, row, column);
         }
     }
 }
@@ -123,10 +123,9 @@ void frameOfSurface(const Surface& surface, TerminalFrame& frame) {
 void frameOfText(const TextScreen& screen, TerminalFrame& frame) {
     for (std::size_t i = 0; i < frame.size(); ++i) {
         const TextCell cell = screen.cells[i];
-        // Attribute bits: foreground 0–3, background 4–6; blinking (bit 7) is not shown.
-        frame[i] = TerminalCell{unicodeOfCp437(cell.character),
-                                static_cast<std::uint8_t>(cell.attribute & 15),
-                                static_cast<std::uint8_t>((cell.attribute >> 4) & 7)};
+        const AttributeColours colours = coloursOfAttribute(cell.attribute);
+        frame[i] =
+            TerminalCell{unicodeOfCp437(cell.character), colours.foreground, colours.background};
     }
 }
 

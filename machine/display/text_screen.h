@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/display/surface.h"
+#include "machine/display/text_cells.h"
 
 namespace zerlo {
 
@@ -20,12 +20,8 @@ struct TextScreen {
     int cursorRow = 1;
     int cursorColumn = 1;
 
-    TextCell& at(int row, int column) {
-        return cells[static_cast<std::size_t>((row - 1) * textColumns + (column - 1))];
-    }
-    const TextCell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>((row - 1) * textColumns + (column - 1))];
-    }
+    TextCell& at(int row, int column) { return cells[cellIndex(row, column)]; }
+    const TextCell& at(int row, int column) const { return cells[cellIndex(row, column)]; }
     void clear() { cells.fill(TextCell{}); }
 };
 

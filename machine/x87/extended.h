@@ -115,4 +115,20 @@ constexpr Extended extendedFromInt64(std::int64_t value) {
     return extendedFromMagnitude(value < 0, magnitude);
 }
 
+// A finite single widened: exact, raising no flag, the same on every unit (FLD m32).
+constexpr Extended extendedFromFiniteSingle(Single a) {
+    const std::uint16_t sign = a.isNegative() ? 0x8000 : 0;
+    const std::uint64_t fraction = a.fraction();
+    if (a.biasedExponent() != 0) {
+        return Extended{
+            std::uint64_t{1} << 63 | fraction << 40,
+            static_cast<std::uint16_t>(sign | (a.biasedExponent() - 127 + Extended::bias))};
+    }
+    if (fraction == 0) return Extended{0, sign};
+    // A subnormal counts units of 2^-149.
+    const int shift = std::countl_zero(fraction);
+    return Extended{fraction << shift,
+                    static_cast<std::uint16_t>(sign | (Extended::bias - 149 + 63 - shift))};
+}
+
 }  // namespace zerlo

@@ -393,24 +393,13 @@ constexpr int singleFractionBits = 23;
 constexpr int singleShift = 64 - 24;  // from the Extended significand to the single's
 
 Extended fromSingle(Single a, ArithFlags& flags) {
+    if (a.isFinite()) return extendedFromFiniteSingle(a);
     const bool negative = a.isNegative();
-    const int exponent = a.biasedExponent();
     const std::uint64_t fraction = a.fraction();
-    if (exponent == 0xFF) {
-        if (fraction == 0) return infinity(negative);
-        const Extended nan =
-            makeExtended(negative, infinityExponent, integerBit | fraction << singleShift);
-        return propagateNaN(nan, nan, flags);
-    }
-    if (exponent == 0) {
-        if (fraction == 0) return zero(negative);
-        const int shift = std::countl_zero(fraction);
-        // The fraction counts units of 2^(1 − singleBias − singleFractionBits).
-        return makeExtended(negative, bias + 1 - singleBias - singleFractionBits + 63 - shift,
-                            fraction << shift);
-    }
-    return makeExtended(negative, exponent - singleBias + bias,
-                        (integerBit | fraction << singleShift));
+    if (fraction == 0) return infinity(negative);
+    const Extended nan =
+        makeExtended(negative, infinityExponent, integerBit | fraction << singleShift);
+    return propagateNaN(nan, nan, flags);
 }
 
 Single toSingle(Extended a, ArithFlags& flags) {
