@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/x87/single.h"
 #include "machine/platform.h"
+#include "machine/x87/single.h"
 
 namespace zerlo::bench {
 

@@ -49,9 +49,7 @@ inline void check(ArithFlags flags, OperationClass operation) {
 
 }  // namespace
 
-void selectUnit(const ExtendedUnit& chosen) {
-    choose(chosen);
-}
+void selectUnit(const ExtendedUnit& chosen) { choose(chosen); }
 const ExtendedUnit& currentUnit() {
     unit();
     return *selectedUnit;
@@ -61,19 +59,11 @@ void applySettings(ArithmeticSettings newSettings) {
     if (&currentUnit() == nativeUnit()) setNativeControlWord();
     installSettings(newSettings);
 }
-void installSettings(ArithmeticSettings newSettings) {
-    settings = newSettings;
-}
-ArithmeticSettings currentSettings() {
-    return settings;
-}
+void installSettings(ArithmeticSettings newSettings) { settings = newSettings; }
+ArithmeticSettings currentSettings() { return settings; }
 
-void setFaultHandler(FaultHandler handler) {
-    faultHandler = handler;
-}
-void setImmediateErrorHandler(ImmediateErrorHandler handler) {
-    immediateErrorHandler = handler;
-}
+void setFaultHandler(FaultHandler handler) { faultHandler = handler; }
+void setImmediateErrorHandler(ImmediateErrorHandler handler) { immediateErrorHandler = handler; }
 void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
     if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
 }
@@ -122,18 +112,10 @@ Ordering order(Extended a, Extended b) {
 }
 }  // namespace
 
-bool isEqual(Extended a, Extended b) {
-    return order(a, b) == Ordering::equal;
-}
-bool isNotEqual(Extended a, Extended b) {
-    return order(a, b) != Ordering::equal;
-}
-bool isLess(Extended a, Extended b) {
-    return order(a, b) == Ordering::less;
-}
-bool isGreater(Extended a, Extended b) {
-    return order(a, b) == Ordering::greater;
-}
+bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
+bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
+bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
+bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
 
 Single storeSingle(Extended value) {
     ArithFlags flags = 0;

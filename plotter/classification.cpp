@@ -1,8 +1,8 @@
 // The conic's type from the determinants of its matrix, printed on row 20.
-#include "plotter/plotter.h"
-#include "plotter/positions.h"
 #include "console/arithmetic.h"
 #include "console/console.h"
+#include "plotter/plotter.h"
+#include "plotter/positions.h"
 
 namespace zerlo {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <compare>
 
-#include "plotter/plotter.h"
-#include "plotter/positions.h"
 #include "console/console.h"
 #include "console/strings.h"
+#include "plotter/plotter.h"
+#include "plotter/positions.h"
 
 namespace zerlo {
 

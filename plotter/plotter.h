@@ -2,8 +2,8 @@
 // plotter's own global variables.
 #pragma once
 
-#include "machine/x87/single.h"
 #include "console/string_store.h"
+#include "machine/x87/single.h"
 
 namespace zerlo {
 

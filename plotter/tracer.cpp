@@ -1,9 +1,9 @@
 // The plot frame and the curve: the two axes once, then on every pass a scan of the
 // 200 × 200 grid that lights the points where the form is close to zero.
-#include "plotter/plotter.h"
-#include "plotter/positions.h"
 #include "console/arithmetic.h"
 #include "console/console.h"
+#include "plotter/plotter.h"
+#include "plotter/positions.h"
 
 namespace zerlo {
 namespace {

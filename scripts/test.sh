@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the build under AddressSanitizer and
+# Checks the formatting of every C++ file against .clang-format, then builds and runs
+# every test: the normal build, the build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the build with the portable arithmetic only, the build with
 # clang, and the cross builds for i386, aarch64 and s390x under qemu (scripts/cross.sh;
 # each suite without the long checks, ctest label "long"); each fuzz target briefly under
@@ -10,6 +11,19 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" test
 jobs="$(nproc)"
+
+# Every C++ file as clang-format writes it with the project's .clang-format; a file that
+# differs fails the run (clang-format -i FILE mends it).
+check_format() {
+  echo "=== formatting"
+  local files
+  mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h')
+  if ! (cd "$root" && clang-format --dry-run --Werror "${files[@]}"); then
+    echo "these files differ from .clang-format: run clang-format -i on them" >&2
+    exit 1
+  fi
+  echo "${#files[@]} files formatted"
+}
 
 run_suite() {
   local name="$1" start="$SECONDS"
@@ -68,6 +82,7 @@ cross_results() {
   [[ $failed -eq 0 ]] || { echo "a cross suite failed" >&2; exit 1; }
 }
 
+check_format
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/tests/browser/run.sh"
 fuzz_briefly

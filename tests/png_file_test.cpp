@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/png_file.h"
 #include "machine/display/palette.h"
 #include "machine/display/surface.h"
-#include "frontends/common/png_file.h"
 
 namespace zerlo {
 namespace {
 
-std::string temporaryPath(const std::string& name) {
-    return ::testing::TempDir() + name;
-}
+std::string temporaryPath(const std::string& name) { return ::testing::TempDir() + name; }
 
 std::vector<char> fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

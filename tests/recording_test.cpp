@@ -95,9 +95,8 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
 TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
     const std::string gif = temporaryPath("command.gif");
     const std::string png = temporaryPath("command.png");
-    const testing::ChildResult run =
-        zerlo({"--headless", "--pace", "386", "--type", ellipse,
-                           "--record", gif, "--screenshot", png});
+    const testing::ChildResult run = zerlo(
+        {"--headless", "--pace", "386", "--type", ellipse, "--record", gif, "--screenshot", png});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_LT(run.seconds, 10) << "the recording does not wait for the period machine";
@@ -117,8 +116,7 @@ TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
 
 TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
     const std::string gif = temporaryPath("default-pace.gif");
-    const testing::ChildResult run =
-        zerlo({"--headless", "--type", ellipse, "--record", gif});
+    const testing::ChildResult run = zerlo({"--headless", "--type", ellipse, "--record", gif});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(totalDelay(decoded(gif)) / 100.0, 30, 3);
 }
@@ -147,8 +145,8 @@ TEST(Recording, ARunTimeErrorEndsOnTheMessage) {
 }
 
 TEST(Recording, AnUnwritableRecordingFailsBeforeTheRun) {
-    const testing::ChildResult run = zerlo(
-        {"--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
+    const testing::ChildResult run =
+        zerlo({"--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write the recording /nonexistent/x.gif"), std::string::npos)
         << run.err;
@@ -219,8 +217,8 @@ TEST(SeenPicture, AnUpdateDrawsTheChangedRowsAsADrawingOfTheWholeWould) {
 
 TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
     const std::string png = temporaryPath("seen.png");
-    const testing::ChildResult run = zerlo(
-        {"--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
+    const testing::ChildResult run =
+        zerlo({"--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string error;
     const std::optional<PngImage> image = readPng(png, error);
@@ -228,8 +226,8 @@ TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 960);
     // The same as the scaling of the raw screenshot of the same run.
-    const testing::ChildResult raw = zerlo(
-        {"--headless", "--type", ellipse, "--screenshot", png + ".raw.png"});
+    const testing::ChildResult raw =
+        zerlo({"--headless", "--type", ellipse, "--screenshot", png + ".raw.png"});
     const std::optional<PngImage> rawImage = readPng(png + ".raw.png", error);
     ASSERT_TRUE(rawImage) << error;
     Surface surface;

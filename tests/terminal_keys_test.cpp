@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard/pc_keys.h"
 #include "frontends/terminal/key_decoder.h"
+#include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
 namespace {

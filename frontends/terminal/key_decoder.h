@@ -12,7 +12,7 @@
 namespace zerlo {
 
 class KeyDecoder {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     // How long an Esc waits for the rest of an escape sequence before it counts as the
@@ -31,7 +31,7 @@ class KeyDecoder {
     // When the held bytes expire; nothing when none are held.
     std::optional<Clock::time_point> deadline() const;
 
-  private:
+private:
     void decode(bool complete, std::vector<KeyCode>& keys);
 
     std::string held_;

@@ -67,9 +67,7 @@ static_assert(std::adjacent_find(codesByCharacter.begin(), codesByCharacter.end(
 
 }  // namespace
 
-char32_t unicodeOfCp437(std::uint8_t code) {
-    return characterOfCode[code];
-}
+char32_t unicodeOfCp437(std::uint8_t code) { return characterOfCode[code]; }
 
 std::optional<std::uint8_t> cp437OfUnicode(char32_t character) {
     const auto found = std::lower_bound(

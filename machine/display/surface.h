@@ -16,7 +16,9 @@ inline constexpr int cellSize = 8;
 struct Surface {
     std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
 
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * screenWidth + x)];
+    }
     std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
     std::uint8_t* row(int y) { return pixels.data() + y * screenWidth; }
     const std::uint8_t* row(int y) const { return pixels.data() + y * screenWidth; }
