@@ -43,7 +43,8 @@ constexpr std::uint64_t glyphRowMask(std::uint8_t rowBits) {
     std::array<std::uint8_t, cellSize> pixels{};
     for (int x = 0; x < cellSize; ++x)
         pixels[static_cast<std::size_t>(x)] = glyphPixelLit(rowBits, x) ? 0xFF : 0;
-    return std::bit_cast<std::uint64_t>(pixels);
+    // (The builtin, as the WebAssembly build's libc++ has no std::bit_cast.)
+    return __builtin_bit_cast(std::uint64_t, pixels);
 }
 
 // A colour in all eight pixels of a row.
