@@ -28,6 +28,7 @@ struct ExactDigits {
     SevenDigits digits;
     int routeSteps = 0;
 };
+#if defined(__SIZEOF_INT128__)
 namespace integer_digits {
 
 __extension__ typedef unsigned __int128 Wide;
@@ -184,5 +185,10 @@ inline std::optional<ExactDigits> exactSevenDigits(Single value) {
     out.digits = {digits, point};
     return out;
 }
+#else
+// Without 128-bit integers (32-bit processors) every number takes the route, which gives
+// the same digits and steps.
+inline std::optional<ExactDigits> exactSevenDigits(Single) { return std::nullopt; }
+#endif
 
 }  // namespace zerlo

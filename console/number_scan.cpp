@@ -130,6 +130,7 @@ Mantissa scanMantissa(Cursor& in) {
     return mantissa;
 }
 
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Wide;
 
 constexpr auto exactPowersOfTen = [] {
@@ -216,6 +217,11 @@ std::optional<Extended> scaledExactly(std::int64_t significand, int n) {
     arithmeticSteps += n >= 8 || n <= -8 ? 2 : 1;
     return result;
 }
+#else
+// Without 128-bit integers (32-bit processors) every scaling takes the table route, which
+// gives the same value and steps.
+std::optional<Extended> scaledExactly(std::int64_t, int) { return std::nullopt; }
+#endif
 
 // "E", "e", "D" or "d", an optional sign and digits; no digits count as 0.
 int scanExponent(Cursor& in) {

@@ -9,6 +9,7 @@
 #include "support/child_process.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"
+#include "support/scratch_file.h"
 
 namespace zerlo {
 namespace {
@@ -100,7 +101,7 @@ TEST(CommandLine, GnuFormsOfTheOptions) {
 }
 
 TEST(CommandLine, ScreenshotOnStandardOutput) {
-    const std::string path = ::testing::TempDir() + "zerlo-standard-output.png";
+    const std::string path = testing::scratchPath("standard-output.png");
     const auto run = zerlo({"--headless", "--type", " 0,1,0,0,0,0,1\n", "--screenshot", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::ofstream(path, std::ios::binary) << run.out;
@@ -149,7 +150,7 @@ TEST(CommandLine, ErrorMessageOnStandardOutputAndExitCode0) {
 }
 
 TEST(CommandLine, ScreenshotIsThePictureOfTheRun) {
-    const std::string path = ::testing::TempDir() + "zerlo-command-line-shot.png";
+    const std::string path = testing::scratchPath("command-line-shot.png");
     const char* script = " 0.2,0,4,0,0,-1\n";
     const auto run = zerlo({"--headless", "--type", script, "--screenshot", path});
     EXPECT_EQ(run.status, 0);

@@ -16,16 +16,13 @@
 #include "frontends/headless/headless_front_end.h"
 #include "plotter/program.h"
 #include "support/child_process.h"
+#include "support/scratch_file.h"
 #include "support/test_console.h"
 
 namespace zerlo {
 namespace {
 
 constexpr const char* ellipse = " 0.2,0,4,0,0,-1\n";
-
-std::string temporaryPath(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
-}
 
 // Runs the program (under the emulator when it is built for another processor).
 testing::ChildResult zerlo(const std::vector<std::string>& arguments) {
@@ -64,7 +61,7 @@ std::vector<std::uint8_t> indicesOf(const Surface& surface) {
 }
 
 TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
-    const std::string path = temporaryPath("paced-pass.gif");
+    const std::string path = testing::scratchPath("paced-pass.gif");
     std::chrono::steady_clock::time_point now{};
     const PaceClock clock = modelledPaceClock(now);
     HeadlessFrontEnd headless(testing::keysOf(ellipse), {});
@@ -93,8 +90,8 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
 }
 
 TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
-    const std::string gif = temporaryPath("command.gif");
-    const std::string png = temporaryPath("command.png");
+    const std::string gif = testing::scratchPath("command.gif");
+    const std::string png = testing::scratchPath("command.png");
     const testing::ChildResult run = zerlo(
         {"--headless", "--pace", "386", "--type", ellipse, "--record", gif, "--screenshot", png});
     ASSERT_TRUE(run.exited);
@@ -115,14 +112,14 @@ TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
 }
 
 TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
-    const std::string gif = temporaryPath("default-pace.gif");
+    const std::string gif = testing::scratchPath("default-pace.gif");
     const testing::ChildResult run = zerlo({"--headless", "--type", ellipse, "--record", gif});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(totalDelay(decoded(gif)) / 100.0, 30, 3);
 }
 
 TEST(Recording, ARunTimeErrorEndsOnTheMessage) {
-    const std::string path = temporaryPath("error.gif");
+    const std::string path = testing::scratchPath("error.gif");
     std::chrono::steady_clock::time_point now{};
     HeadlessFrontEnd headless(testing::keysOf(" 1e39\n"), {});
     std::string error;
@@ -216,7 +213,7 @@ TEST(SeenPicture, AnUpdateDrawsTheChangedRowsAsADrawingOfTheWholeWould) {
 }
 
 TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
-    const std::string png = temporaryPath("seen.png");
+    const std::string png = testing::scratchPath("seen.png");
     const testing::ChildResult run =
         zerlo({"--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
     EXPECT_EQ(run.status, 0) << run.err;

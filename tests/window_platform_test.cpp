@@ -16,6 +16,7 @@
 #include "frontends/window/window_front_end.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"
+#include "support/scratch_file.h"
 #include "support/test_console.h"
 
 namespace zerlo {
@@ -107,7 +108,7 @@ TEST_F(WindowFrontEndTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
 
 TEST_F(WindowFrontEndTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
     const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "zerlo-window-shots";
+        std::filesystem::path(testing::scratchPath("window-shots"));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path before = std::filesystem::current_path();
