@@ -19,4 +19,4 @@ cmake --build "$build" -j"$jobs" --target zerlo zerlo_bench zerlo_peak_rss >/dev
 "$build/bench/zerlo_bench" --benchmark_repetitions="$repetitions" \
   --benchmark_display_aggregates_only=true --benchmark_enable_random_interleaving=true \
   --benchmark_out="$build/results.json" --benchmark_out_format=json
-python3 "$root/bench/report.py" "$build/results.json" "$build/cli/zerlo" "$build/bench/zerlo_peak_rss"
+python3 "$root/bench/report.py" "$build/results.json" "$build/zerlo" "$build/bench/zerlo_peak_rss"
