@@ -11,6 +11,15 @@ constexpr const FrontEndEntry* table[] = {ZERLO_BUILT_FRONT_ENDS};
 
 std::span<const FrontEndEntry* const> frontEnds() { return table; }
 
+std::string frontEndOptionList() {
+    std::string list;
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        if (i > 0) list += i + 1 == std::size(table) ? " and " : ", ";
+        list += "--" + std::string(table[i]->name);
+    }
+    return list;
+}
+
 const FrontEndEntry* findFrontEnd(std::string_view name) {
     for (const FrontEndEntry* entry : table) {
         if (entry->name == name) return entry;

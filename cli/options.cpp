@@ -177,17 +177,6 @@ const Candidate* findCandidate(const std::vector<Candidate>& all, std::string_vi
     return nullptr;
 }
 
-// "--window, --terminal and --headless"
-std::string frontEndOptionList() {
-    std::string list;
-    const auto entries = frontEnds();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) list += i + 1 == entries.size() ? " and " : ", ";
-        list += "--" + std::string(entries[i]->name);
-    }
-    return list;
-}
-
 // Whether the two paths name one file: the same standard stream, the same existing file
 // (by device and inode, through links), or the same place for a file yet to be made.
 bool sameFile(const std::string& first, const std::string& second) {

@@ -36,12 +36,7 @@ TEST(CommandLine, HelpAndVersion) {
 
 TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
     // "choose one of --window, --terminal and --headless", as this build has them.
-    std::string frontEndChoice = "choose one of ";
-    const auto entries = frontEnds();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) frontEndChoice += i + 1 == entries.size() ? " and " : ", ";
-        frontEndChoice += "--" + std::string(entries[i]->name);
-    }
+    const std::string frontEndChoice = "choose one of " + frontEndOptionList();
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
