@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -220,9 +221,13 @@ protected:
         typeLine("echo status=$?; stty -g > " + dir_ + "/after");
         ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/after").empty(); })) << screen();
         const std::string shown = screen();
-        const std::size_t at = shown.rfind("\nstatus=");
+        // The shell's answer, "status=N": at the start of a line, or after the prompt when the
+        // command was typed ahead of it (unlike the command's own "status=$?").
+        std::size_t at = shown.rfind("status=");
+        while (at != std::string::npos && !std::isdigit(static_cast<unsigned char>(shown[at + 7])))
+            at = at == 0 ? std::string::npos : shown.rfind("status=", at - 1);
         ASSERT_NE(at, std::string::npos) << shown;
-        const int reported = std::atoi(shown.c_str() + at + 8);
+        const int reported = std::atoi(shown.c_str() + at + 7);
         if (status) {
             EXPECT_EQ(reported, *status) << shown;
         } else {
