@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstring>
+#include <deque>
 #include <string>
 
 #include "frontends/browser/browser_keys.h"
@@ -14,23 +16,29 @@
 namespace zerlo {
 namespace {
 
-// The page's side (page/zerlo-page.js), reached through Module.zerloPage. A run yields
-// to the browser only in the two waits below: both resume the program where it stopped
-// (-sASYNCIFY).
+// The program runs in a web worker (page/zerlo-worker.js), the page's drawing and events on
+// the page's own thread (page/zerlo-page.js), so that drawing never holds up the trace. The
+// worker's side is reached through Module.zerloPage. A run yields to the worker's event
+// loop only in the two waits below, to take the page's keys: both resume the program where
+// it stopped (-sASYNCIFY).
 
-// Whether the program runs in a page (and not under node).
+// Whether the program runs for a page (and not under node or in the page's own instance).
 EM_JS(int, inPage, (), { return Module.zerloPage ? 1 : 0; });
 
-// The picture changed: the page draws it at its next animation frame.
-EM_JS(void, pageShowPicture, (const std::uint8_t* pixels),
-      { Module.zerloPage.showPicture(pixels); });
+// The picture as shown: 640 × 200 palette indices, whether it is the graphics picture, the
+// picture a screenshot saves (null for the one shown), and the text screen's rows (empty in
+// graphics mode). The page draws it at its next animation frame.
+EM_JS(void, pagePresent,
+      (const std::uint8_t* shown, int graphics, const std::uint8_t* screenshot, const char* text,
+       int textLength),
+      { Module.zerloPage.present(shown, graphics, screenshot, UTF8ToString(text, textLength)); });
 
-// Lets the browser run its event loop (draw, take keys) and comes back at once: a message
+// Lets the worker take the page's messages (keys, a stop) and comes back at once: a message
 // to itself, as a timer of 0 ms would be held back to 4 ms when nested.
 EM_JS(void, pageYield, (),
       { Asyncify.handleSleep(function(wakeUp) { Module.zerloPage.yieldThen(wakeUp); }); });
 
-// Sleeps until the page has a key for the program or wants it to stop.
+// Sleeps until the page has sent a key for the program or asked it to stop.
 EM_JS(void, pageWaitForKey, (),
       { Asyncify.handleSleep(function(wakeUp) { Module.zerloPage.waitForKey(wakeUp); }); });
 
@@ -42,32 +50,24 @@ EM_JS(void, pageWriteOutput, (const char* text, int length),
 EM_JS(void, pageFinished, (const char* message, int length),
       { Module.zerloPage.finished(UTF8ToString(message, length)); });
 
-// One animation frame at 60 Hz: the shortest the program runs between two yields.
+// The program sends a picture at most once an animation frame at 60 Hz, and takes the
+// page's messages (keys typed ahead, a stop) at least this often while it draws.
 constexpr double frameMilliseconds = 1000.0 / 60.0;
-// The browser's turns (drawing the picture, taking keys) may take at most about this share
-// of the time the program runs: where drawing is slow (a software renderer), frames come
-// less often.
-constexpr double yieldTimeShare = 32;
+constexpr double yieldMilliseconds = 100;
 // surfaceChanged comes after every console operation: the clock is read only every so
 // many calls.
-constexpr unsigned changesPerClockCheck = 64;
+constexpr unsigned changesPerClockCheck = 1024;
 
-// The codes of code page 437 as UTF-8.
-std::string textOfRow(const TextScreen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= textColumns; ++column)
-        appendUtf8(text, unicodeOfCp437(screen.at(row, column).character));
-    return text;
+// The 25 rows of a text screen as UTF-8, each ending in "\n".
+std::string rowsOfText(const TextScreen& screen) {
+    std::string rows;
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column)
+            appendUtf8(rows, unicodeOfCp437(screen.at(row, column).character));
+        rows += '\n';
+    }
+    return rows;
 }
-
-// What the page still shows, saves and reads once a run has ended and its front-end is
-// gone.
-struct EndedRun {
-    Surface shown;
-    Surface screenshot;
-    std::string text;
-};
-EndedRun endedRun;
 
 class BrowserFrontEnd final : public FrontEnd {
 public:
@@ -84,7 +84,7 @@ public:
 
     void showGraphics(const Surface& surface) override {
         FrontEnd::showGraphics(surface);
-        showPicture();
+        changed_ = true;
     }
 
     void surfaceChanged() override {
@@ -92,30 +92,24 @@ public:
         if (++changesSinceClockCheck_ < changesPerClockCheck) return;
         changesSinceClockCheck_ = 0;
         const double now = emscripten_get_now();
+        if (now < nextFrame_) return;
+        nextFrame_ = now + frameMilliseconds;
+        present();
         if (now < nextYield_) return;
-        const double ran = ranBefore_ + (now - resumedAt_);
-        if (yielded_ * yieldTimeShare > ran) {
-            nextYield_ = now + frameMilliseconds;
-            return;
-        }
-        ranBefore_ = ran;
-        showPicture();
         pageYield();
         resumeAt(emscripten_get_now());
-        yielded_ += resumedAt_ - now;
     }
 
     void showText(const TextScreen& screen) override {
         FrontEnd::showText(screen);
-        showPicture();
+        changed_ = true;
     }
 
-    void textChanged() override { showPicture(); }
+    void textChanged() override { changed_ = true; }
 
     bool waitForKey() override {
-        ranBefore_ += emscripten_get_now() - resumedAt_;
         while (!stopRequested() && typeAhead_.empty()) {
-            if (changed_) showPicture();
+            present();
             pageWaitForKey();
         }
         resumeAt(emscripten_get_now());
@@ -130,53 +124,37 @@ public:
     // error, the graphics picture after a normal end.
     void finish(std::string_view message) override {
         FrontEnd::finish(message);
-        endedRun.shown = shownPicture();
-        endedRun.screenshot = screenshotPicture();
-        endedRun.text = screenText();
-        changed_ = false;
-        if (!inPage()) return;
-        pageShowPicture(endedRun.shown.pixels.data());
-        pageFinished(message.data(), static_cast<int>(message.size()));
+        changed_ = true;
+        present();
+        if (inPage()) pageFinished(message.data(), static_cast<int>(message.size()));
     }
 
     void stop() { requestStop(); }
     BrowserKeyboard& keyboard() { return keyboard_; }
 
-    // What the display shows, as pixels: the graphics surface or the text screen drawn.
-    const Surface& shownPicture() {
-        if (const Surface* graphics = shownSurface()) return *graphics;
-        if (const TextScreen* text = shownText()) drawTextScreen(*text, textPicture_);
-        return textPicture_;
-    }
-
-    // The picture --screenshot writes: the graphics picture, shown or kept.
-    const Surface& screenshotPicture() {
-        if (const Surface* graphics = shownSurface()) return *graphics;
-        if (const Surface* kept = lastPicture()) return *kept;
-        static const Surface blank{};
-        return blank;
-    }
-
-    // The 25 rows of the text screen as UTF-8, each ending in "\n"; the text read back
-    // from the pixels in graphics mode.
-    std::string screenText() {
-        if (const Surface* graphics = shownSurface()) return zerlo::screenText(*graphics);
-        const TextScreen* shown = shownText();
-        if (shown == nullptr) return {};
-        std::string rows;
-        for (int row = 1; row <= textRows; ++row) rows += textOfRow(*shown, row) + "\n";
-        return rows;
-    }
-
 private:
     void resumeAt(double now) {
-        resumedAt_ = now;
-        nextYield_ = now + frameMilliseconds;
+        nextFrame_ = now + frameMilliseconds;
+        nextYield_ = now + yieldMilliseconds;
     }
 
-    void showPicture() {
+    // Sends the picture to the page if it changed since it was last sent.
+    void present() {
+        if (!changed_ || !inPage()) return;
         changed_ = false;
-        if (inPage()) pageShowPicture(shownPicture().pixels.data());
+        if (const Surface* graphics = shownSurface()) {
+            pagePresent(graphics->pixels.data(), 1, nullptr, "", 0);
+            return;
+        }
+        std::string rows;
+        if (const TextScreen* text = shownText()) {
+            drawTextScreen(*text, textPicture_);
+            rows = rowsOfText(*text);
+        }
+        static const Surface blank{};
+        const Surface* kept = lastPicture();
+        pagePresent(textPicture_.pixels.data(), 0, (kept != nullptr ? kept : &blank)->pixels.data(),
+                    rows.data(), static_cast<int>(rows.size()));
     }
 
     static inline BrowserFrontEnd* current_ = nullptr;
@@ -185,20 +163,20 @@ private:
     Surface textPicture_;
     bool changed_ = true;
     unsigned changesSinceClockCheck_ = 0;
-    // Milliseconds: when the program may yield next, when it last resumed, how long it has
-    // run before that, and how long the browser's turns have taken.
+    // When the program sends its next picture and takes the page's messages next, in
+    // milliseconds.
+    double nextFrame_ = 0;
     double nextYield_ = 0;
-    double resumedAt_ = 0;
-    double ranBefore_ = 0;
-    double yielded_ = 0;
 };
 
 std::string textKept;
 
 }  // namespace
 
-// The page's calls into the run (page/zerlo-page.js); each does nothing when no run is on.
 extern "C" {
+
+// The worker's calls into the run (page/zerlo-worker.js); each does nothing when no run is
+// on.
 
 EMSCRIPTEN_KEEPALIVE int zerlo_key_down(const char* code, const char* key, unsigned modifiers) {
     BrowserFrontEnd* run = BrowserFrontEnd::current();
@@ -220,15 +198,21 @@ EMSCRIPTEN_KEEPALIVE void zerlo_stop() {
     if (BrowserFrontEnd* run = BrowserFrontEnd::current()) run->stop();
 }
 
-// The picture of the screenshot, 640 × 200 palette indices, of the run on or the last one.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zerlo_screenshot_pixels() {
-    BrowserFrontEnd* run = BrowserFrontEnd::current();
-    return (run != nullptr ? run->screenshotPicture() : endedRun.screenshot).pixels.data();
+// The page's own calls (page/zerlo-page.js), which need no run: they answer at once, while
+// the event is still the page's to handle.
+
+// What the page does with a key-down event: the same keyboard as the run's, on a buffer of
+// its own.
+EMSCRIPTEN_KEEPALIVE int zerlo_key_action(const char* code, const char* key, unsigned modifiers) {
+    std::deque<KeyCode> discarded;
+    return static_cast<int>(BrowserKeyboard(discarded).keyDown(code, key, modifiers));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* zerlo_screen_text() {
-    BrowserFrontEnd* run = BrowserFrontEnd::current();
-    textKept = run != nullptr ? run->screenText() : endedRun.text;
+// The 25 rows of text read back from a graphics picture of 640 × 200 palette indices.
+EMSCRIPTEN_KEEPALIVE const char* zerlo_text_of_picture(const std::uint8_t* pixels) {
+    static Surface picture;
+    std::memcpy(picture.pixels.data(), pixels, picture.pixels.size());
+    textKept = screenText(picture);
     return textKept.c_str();
 }
 

@@ -1,6 +1,6 @@
 // The page's size and speed, for the README: the gzip size of its files, the time from
 // loading to the help screen, and one pass of the ellipse shown on the page against the
-// same WebAssembly build run headless in the same page (no display, no yields).
+// same WebAssembly build run headless in the page's worker (no display, no yields).
 // Usage: node measure.mjs [REPETITIONS]   (after scripts/web.sh build)
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -35,46 +35,34 @@ for (let i = 0; i < repetitions; i++) {
 }
 console.log(`load to help screen: median ${median(loads).toFixed(0)} ms (${loads.map((t) => t.toFixed(0)).join(", ")})`);
 
-// Whole runs of the same keys (passes of the ellipse, then "n"): on the page (the browser front-end,
-// showing the picture and yielding to the browser) and headless in the same page; and the
-// pass alone headless (minus a run that stops at the first prompt).
-// ZERLO_PASSES passes in each run (1 by default), the same ellipse each time.
+// Whole runs of the same keys (passes of the ellipse, then "n"), timed in the program's
+// worker: shown on the page (the browser front-end, sending its pictures and taking the
+// page's messages) and headless in the same worker, one after the other so that a slow
+// spell of the machine falls on both; and the pass alone headless (minus a run that stops
+// at the first prompt). ZERLO_PASSES passes in each run (1 by default).
 const passes = Number(process.env.ZERLO_PASSES ?? 1);
 const script = (ellipse + "\ns\n").repeat(passes - 1) + ellipse + "\nn\n";
 await page.goto("about:blank");
 await page.goto(served.origin + "/#type=" + encodeURIComponent(script));
 await page.waitForFunction(() => document.body.dataset.state === "ended");
-const shown = [];
-for (let i = 0; i < repetitions; i++) {
-  shown.push(await page.evaluate((script) => new Promise((done) => {
-    const finished = Module.zerloPage.finished;
-    const start = performance.now();
-    Module.zerloPage.finished = (message) => {
-      Module.zerloPage.finished = finished;
-      finished(message);
-      done(performance.now() - start);
-    };
-    Module.callMain(["--browser", "--type", script]);
-  }), script));
-}
-const { headless, pass } = await page.evaluate(({ script, repetitions }) => {
-  const time = (keys) => {
-    const start = performance.now();
-    Module.callMain(["--headless", "--type", keys]);
-    return performance.now() - start;
-  };
-  const headless = [], pass = [];
+// Headless, shown, headless, ... headless: each shown run against the mean of the headless
+// runs either side of it.
+const { shown, headless, pass, ratios } = await page.evaluate(async ({ script, repetitions }) => {
+  const run = (...args) => window.zerloTimedRun([...args, "--type", script]);
+  const shown = [], headless = [await run("--headless")], pass = [], ratios = [];
   for (let i = 0; i < repetitions; i++) {
-    headless.push(time(script));
-    pass.push(headless[i] - time(" "));
+    shown.push(await run("--browser"));
+    headless.push(await run("--headless"));
+    pass.push(headless[i + 1] - await window.zerloTimedRun(["--headless", "--type", " "]));
+    ratios.push(shown[i] / ((headless[i] + headless[i + 1]) / 2));
   }
-  return { headless, pass };
+  return { shown, headless, pass, ratios };
 }, { script, repetitions });
 
 const list = (values) => values.map((t) => t.toFixed(1)).join(", ");
 console.log(`the pass${passes > 1 ? "es" : ""} alone, headless in the page: median ${median(pass).toFixed(1)} ms (${list(pass)})`);
 console.log(`the run shown on the page: median ${median(shown).toFixed(1)} ms (${list(shown)})`);
 console.log(`the run headless in the page: median ${median(headless).toFixed(1)} ms (${list(headless)})`);
-console.log(`shown / headless: ${(median(shown) / median(headless)).toFixed(3)}`);
+console.log(`shown / headless: ${(median(shown) / median(headless)).toFixed(3)} (median of each shown run against the headless runs beside it: ${median(ratios).toFixed(3)})`);
 await chrome.close();
 served.server.close();

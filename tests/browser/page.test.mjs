@@ -2,6 +2,7 @@
 // paste, and a run-time error, each picture compared pixel by pixel with the native
 // program's picture of the same keys. Run by run.sh (node --test).
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { after, before, test } from "node:test";
 import {
   comparePictures, launchChromium, nativeRun, pngOfDataUrl, serveWebFolder,
@@ -126,6 +127,40 @@ test("a run-time error shows its message on the text screen", async () => {
   const rows = (await screenText(page)).split("\n").map((row) => row.trimEnd());
   assert.deepEqual(rows.filter((row) => row !== ""), ["Error 6 at pgm-ctr: 462"]);
   assert.match(await page.textContent("#ended"), /Error 6 at pgm-ctr: 462/);
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("a new pace starts a new run, at a key wait and mid-trace; the button saves the screenshot", async () => {
+  const opened = await openAtPrompt();
+  const { page } = opened;
+  const helpShownAgain = async () => {
+    await page.waitForFunction(() => !window.zerloScreenText().includes("a11,a12"), null,
+                               { timeout: 10000 });
+    await waitForText(page, "Premi un tasto");
+  };
+  // At the coefficients' prompt: the run stops and a new one shows the help screen.
+  await page.selectOption("#pace", "386");
+  await helpShownAgain();
+  await page.focus("#keys");
+  await page.keyboard.type(` ${ellipse.slice(1)}`);
+  await page.keyboard.press("Enter");
+  // At a 386's pace the pass takes half a minute: the trace, whose grid values show on
+  // row 2, is still growing here.
+  await page.waitForFunction(() => /\d/.test(window.zerloScreenText().split("\n")[1]), null,
+                             { timeout: 10000 });
+  assert.doesNotMatch(await screenText(page), /Ancora/);
+  await page.selectOption("#pace", "");
+  await helpShownAgain();
+  await page.focus("#keys");
+  await page.keyboard.type(` ${ellipse.slice(1)}`);
+  await page.keyboard.press("Enter");
+  await waitForText(page, "Ancora? (S/N)");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#screenshot")]);
+  assert.match(download.suggestedFilename(), /^zerlo-\d{4}\.png$/);
+  const saved = readFileSync(await download.path());
+  assert.deepEqual(saved, pngOfDataUrl(await page.evaluate(() => window.zerloScreenshot())));
+  assert.equal(comparePictures("button", saved, nativeRun(`${ellipse}\n`).png).differing, 0);
   expectOwnRequestsOnly(opened);
   await page.close();
 });

@@ -1,9 +1,11 @@
-// The page around the WebAssembly program: it starts runs, draws the picture, hands the
-// keyboard's events to the program and offers the page's controls. The program's side is
+// The page around the WebAssembly program: it starts runs in the program's worker
+// (zerlo-worker.js), draws the pictures the worker sends, hands the keyboard's events to
+// the program and offers the page's controls. The program's side is
 // frontends/browser/browser_front_end.cpp.
 "use strict";
 
-// The program's module object, which zerlo.js (loaded after this script) fills in.
+// The module object of the page's own instance of the program, which zerlo.js (loaded
+// after this script) fills in.
 var Module = {};
 
 (function () {
@@ -36,19 +38,18 @@ var Module = {};
   const paletteWords = new Uint32Array(palette.map(([r, g, b]) =>
     new Uint32Array(new Uint8Array([r, g, b, 255]).buffer)[0]));
 
-  let pixelsAt = 0;          // where the program's shown picture is in its memory
-  let pictureDirty = false;  // the picture changed since it was last drawn
+  // The last picture the program sent (zerlo-worker.js): its pixels, whether it is the
+  // graphics picture, the picture a screenshot saves and the text screen's rows.
+  let shown = null;
   let frameRequested = false;
   let layoutDirty = true;
-  let keyWaiter = null;      // resumes the program waiting for a key
   let running = false;
-  let runStarted = false;   // the program's front-end opened in the run last started
   let restartWanted = false;
   let screenshotNumber = 0;
+  let pageReady = false, workerReady = false;
 
   function copyPixels(from, words) {
-    const heap = Module.HEAPU8;
-    for (let i = 0; i < width * height; i++) words[i] = paletteWords[heap[from + i] & 15];
+    for (let i = 0; i < width * height; i++) words[i] = paletteWords[from[i] & 15];
   }
 
   // Where the picture goes: the largest rectangle of its shape in the stage, in device
@@ -76,13 +77,13 @@ var Module = {};
 
   function drawFrame() {
     frameRequested = false;
+    if (!pageReady) return;
     if (layoutDirty) layOut();
-    if (pixelsAt !== 0) copyPixels(pixelsAt, picture.words);
+    if (shown) copyPixels(shown.shown, picture.words);
     picture.context.putImageData(picture.data, 0, 0);
     const context = screen.getContext("2d");
     context.imageSmoothingEnabled = false;
     context.drawImage(picture.canvas, 0, 0, screen.width, screen.height);
-    pictureDirty = false;
   }
 
   function requestFrame() {
@@ -92,52 +93,48 @@ var Module = {};
     }
   }
 
-  // A message to this page comes back at once, unlike a nested timer.
-  const channel = new MessageChannel();
-  let afterYield = null;
-  channel.port1.onmessage = () => {
-    const resume = afterYield;
-    afterYield = null;
-    if (resume) resume();
+  // The program runs in a worker of its own. The page compiles it once, for its own
+  // instance and the worker's, while the worker starts.
+  const worker = new Worker("zerlo-worker.js");
+  const send = (message) => worker.postMessage(message);
+  const compiled = WebAssembly.compileStreaming(fetch("zerlo.wasm"))
+    // A server that does not call it application/wasm: compiled from the bytes.
+    .catch(() => fetch("zerlo.wasm").then((response) => response.arrayBuffer())
+                                     .then((bytes) => WebAssembly.compile(bytes)));
+  compiled.then((module) => send({ module }));
+  Module.instantiateWasm = (imports, receive) => {
+    compiled.then((module) => WebAssembly.instantiate(module, imports)
+                                          .then((instance) => receive(instance, module)));
+    return {};
   };
+  let timedRun = null;  // resolves a run started by zerloTimedRun
 
-  function wakeProgram() {
-    if (keyWaiter && !afterYield) {
-      afterYield = keyWaiter;
-      keyWaiter = null;
-      channel.port2.postMessage(0);
-    }
-  }
-
-  // Called by the program (browser_front_end.cpp).
-  Module.zerloPage = {
-    showPicture(pixels) {
-      pixelsAt = pixels;
-      pictureDirty = true;
+  const fromWorker = {
+    ready() {
+      workerReady = true;
+      if (pageReady) start();
+    },
+    picture(picture) {
+      shown = picture;
       requestFrame();
     },
-    yieldThen(resume) {
-      afterYield = resume;
-      channel.port2.postMessage(0);
-    },
-    waitForKey(resume) {
-      keyWaiter = resume;
-    },
-    writeOutput(text) {
+    output(text) {
       status.textContent += text;
     },
     started() {
       running = true;
-      runStarted = true;
       status.textContent = "";
       ended.hidden = true;
     },
-    finished(message) {
+    finished({ message, milliseconds }) {
       running = false;
-      keyWaiter = null;
+      if (timedRun) {
+        timedRun(milliseconds);
+        timedRun = null;
+      }
       if (restartWanted) {
         restartWanted = false;
-        setTimeout(start, 0);
+        start();
         return;
       }
       endedText.textContent = message ? "The run stopped: " + message
@@ -146,45 +143,43 @@ var Module = {};
       document.body.dataset.state = message ? "error" : "ended";
       $("again").focus();
     },
+    ranWithoutPage({ milliseconds }) {
+      running = false;
+      if (timedRun) {
+        timedRun(milliseconds);
+        timedRun = null;
+        return;
+      }
+      // Refused before the run began (a wrong script in the address): standard error says why.
+      document.body.dataset.state = "error";
+      endedText.textContent = "The program did not start.";
+      ended.hidden = false;
+    },
+  };
+  worker.onmessage = ({ data }) => {
+    for (const [name, value] of Object.entries(data)) fromWorker[name](value);
   };
 
-  // Calls the program's function with strings as UTF-8 copies in its memory. (ccall is of
-  // no use here: while the program sleeps it returns a promise.)
-  function callWithStrings(name, strings, ...numbers) {
-    const pointers = strings.map((text) => {
-      const size = Module.lengthBytesUTF8(text) + 1;
-      const at = Module._malloc(size);
-      Module.stringToUTF8(text, at, size);
-      return at;
-    });
-    try {
-      return Module["_" + name](...pointers, ...numbers);
-    } finally {
-      pointers.forEach((at) => Module._free(at));
-    }
-  }
 
   function modifiersOf(event) {
     return (event.shiftKey ? modifierShift : 0) | (event.ctrlKey ? modifierCtrl : 0) |
            (event.altKey ? modifierAlt : 0) | (event.metaKey ? modifierMeta : 0);
   }
 
+  // The page decides at once, with its own instance of the program's keyboard, whether the
+  // key is the program's; the run's keyboard then types it.
   keys.addEventListener("keydown", (event) => {
     if (!running || event.isComposing) return;
-    const action = callWithStrings("zerlo_key_down", [event.code, event.key], modifiersOf(event));
-    if (action === keyToProgram) {
-      event.preventDefault();
-      wakeProgram();
-    }
+    const modifiers = modifiersOf(event);
+    const action = zerloCall(Module, "zerlo_key_action", [event.code, event.key], modifiers);
+    if (action === keyToProgram) event.preventDefault();
+    send({ keyDown: { code: event.code, key: event.key, modifiers } });
   });
 
   // Characters come from the text input, whatever the layout, dead key or input method.
   let composedJustNow = false;
   function typeText(text) {
-    if (text) {
-      callWithStrings("zerlo_text", [text]);
-      wakeProgram();
-    }
+    if (text) send({ text });
     keys.value = "";
   }
   keys.addEventListener("input", (event) => {
@@ -204,9 +199,7 @@ var Module = {};
   });
 
   function pasteText(text) {
-    if (!running || !text) return;
-    callWithStrings("zerlo_paste", [text]);
-    wakeProgram();
+    if (running && text) send({ paste: text });
   }
   document.addEventListener("paste", (event) => {
     event.preventDefault();
@@ -224,17 +217,35 @@ var Module = {};
 
   // The picture as --screenshot writes it: 640 × 200 in the standard palette.
   function screenshotDataUrl() {
-    const from = Module._zerlo_screenshot_pixels();
     const shot = pictureCanvas();
-    if (from !== 0) copyPixels(from, shot.words);
+    const from = shown && (shown.graphics ? shown.shown : shown.screenshot);
+    if (from) copyPixels(from, shot.words);
     else shot.words.fill(paletteWords[0]);
     shot.context.putImageData(shot.data, 0, 0);
     return shot.canvas.toDataURL("image/png");
   }
   window.zerloScreenshot = screenshotDataUrl;
+
   // The 25 rows of the screen as text (the text screen, or read back from the picture).
-  window.zerloScreenText = () => Module.UTF8ToString(Module._zerlo_screen_text());
+  let pictureAt = 0;  // room for a picture in the page's instance
+  window.zerloScreenText = () => {
+    if (!shown || !pageReady) return "";
+    if (!shown.graphics) return shown.text;
+    if (pictureAt === 0) pictureAt = Module._malloc(width * height);
+    Module.HEAPU8.set(shown.shown, pictureAt);
+    return Module.UTF8ToString(Module._zerlo_text_of_picture(pictureAt));
+  };
   window.zerloState = () => document.body.dataset.state;
+  // Runs the program with these arguments (as on the command line) and gives the run's
+  // time in milliseconds, measured in the worker: for measuring the page's speed.
+  window.zerloTimedRun = (args) => new Promise((done) => {
+    timedRun = done;
+    if (args.includes("--browser")) {
+      running = true;
+      document.body.dataset.state = "running";
+    }
+    send({ run: args });
+  });
 
   $("screenshot").addEventListener("click", () => {
     const link = document.createElement("a");
@@ -265,8 +276,7 @@ var Module = {};
   pace.addEventListener("change", () => {
     if (running) {
       restartWanted = true;
-      Module._zerlo_stop();
-      wakeProgram();
+      send({ stop: true });
     } else {
       start();
     }
@@ -287,6 +297,8 @@ var Module = {};
   }
   let script = scriptOfAddress();
 
+  // The keys typed from here on follow the run's start in the worker's messages, so none is
+  // lost while it starts.
   function start() {
     ended.hidden = true;
     status.textContent = "";
@@ -295,23 +307,21 @@ var Module = {};
     if (pace.value) args.push("--pace", pace.value);
     if (script !== null) args.push("--type", script);
     script = null;
-    runStarted = false;
+    running = true;
     keys.value = "";
     keys.focus({ preventScroll: true });
-    Module.callMain(args);
-    if (!runStarted) {
-      // Refused before the run began (a wrong script in the address): standard error says why.
-      document.body.dataset.state = "error";
-      endedText.textContent = "The program did not start.";
-      ended.hidden = false;
-    }
+    send({ run: args });
   }
 
+  // The page's own instance of the program (zerlo.js, loaded after this script) never runs
+  // it: it lays out the picture, tells the program's keys and reads text back.
   Module.print = (text) => { status.textContent += text + "\n"; };
-  Module.printErr = (text) => { status.textContent += text + "\n"; };
+  Module.printErr = Module.print;
   Module.onRuntimeInitialized = () => {
+    pageReady = true;
     layOut();
-    start();
+    requestFrame();
+    if (workerReady) start();
   };
   document.body.dataset.state = "loading";
 })();

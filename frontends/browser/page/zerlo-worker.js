@@ -1,0 +1,112 @@
+// The worker the program runs in: it starts runs when the page asks, hands the page's keys
+// to the program and sends the page each new picture. Drawing and the page's events stay
+// on the page's thread (zerlo-page.js), so that they never hold up the program. The
+// program's side is frontends/browser/browser_front_end.cpp.
+"use strict";
+
+(function () {
+  const pictureBytes = 640 * 200;
+  let keyWaiter = null;  // resumes the program waiting for a key
+  let afterYield = null;  // resumes the program after the worker's turn
+  let runStarted = false;
+  let runStart = 0;
+
+  // A message to this worker comes back at once, unlike a nested timer.
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const resume = afterYield;
+    afterYield = null;
+    if (resume) resume();
+  };
+
+  function wakeProgram() {
+    if (keyWaiter && !afterYield) {
+      afterYield = keyWaiter;
+      keyWaiter = null;
+      channel.port2.postMessage(0);
+    }
+  }
+
+  const copyOf = (at) => Module.HEAPU8.slice(at, at + pictureBytes);
+
+
+  // Called by the program.
+  const page = {
+    present(shown, graphics, screenshot, text) {
+      const picture = { shown: copyOf(shown), graphics: graphics !== 0, text };
+      picture.screenshot = screenshot !== 0 ? copyOf(screenshot) : null;
+      const moved = [picture.shown.buffer];
+      if (picture.screenshot) moved.push(picture.screenshot.buffer);
+      postMessage({ picture }, moved);
+    },
+    yieldThen(resume) {
+      afterYield = resume;
+      channel.port2.postMessage(0);
+    },
+    waitForKey(resume) {
+      keyWaiter = resume;
+    },
+    writeOutput(text) {
+      postMessage({ output: text });
+    },
+    started() {
+      runStarted = true;
+      postMessage({ started: true });
+    },
+    finished(message) {
+      keyWaiter = null;
+      postMessage({ finished: { message, milliseconds: performance.now() - runStart } });
+    },
+  };
+
+  // The page's messages, in the order it sent them.
+  const handlers = {
+    run(args) {
+      runStarted = false;
+      runStart = performance.now();
+      Module.callMain(args);
+      // Without the browser front-end the run has ended here: a headless run, or one
+      // refused before it began (standard error says why).
+      if (!runStarted) {
+        postMessage({ ranWithoutPage: { milliseconds: performance.now() - runStart } });
+      }
+    },
+    keyDown({ code, key, modifiers }) {
+      zerloCall(Module, "zerlo_key_down", [code, key], modifiers);
+      wakeProgram();
+    },
+    text(text) {
+      zerloCall(Module, "zerlo_text", [text]);
+      wakeProgram();
+    },
+    paste(text) {
+      zerloCall(Module, "zerlo_paste", [text]);
+      wakeProgram();
+    },
+    stop() {
+      Module._zerlo_stop();
+      wakeProgram();
+    },
+  };
+  // The program compiled by the page, which sends it first.
+  let compiled;
+  const programCompiled = new Promise((done) => { compiled = done; });
+  handlers.module = (module) => compiled(module);
+
+  onmessage = ({ data }) => {
+    for (const [name, value] of Object.entries(data)) handlers[name](value);
+  };
+
+  self.Module = {
+    zerloPage: page,
+    print: (text) => postMessage({ output: text + "\n" }),
+    printErr: (text) => postMessage({ output: text + "\n" }),
+    onRuntimeInitialized: () => postMessage({ ready: true }),
+    instantiateWasm(imports, receive) {
+      programCompiled.then((module) => WebAssembly.instantiate(module, imports)
+                                                  .then((instance) => receive(instance, module)));
+      return {};
+    },
+  };
+  importScripts("zerlo-calls.js", "zerlo.js");
+})();
