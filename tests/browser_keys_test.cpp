@@ -30,6 +30,15 @@ TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
         {"F1", "F1", 0, KeyAction::toProgram, {{0, scanF1}}},
         {"F12", "F12", 0, KeyAction::toProgram, {{0, scanF12}}},
         {"Escape", "Escape", 0, KeyAction::toProgram, {{27, scanEscape}}},
+        // The chords of keys without a character of their own have codes of their own;
+        // Ctrl with Alt (AltGr) is neither.
+        {"F1", "F1", modifierShift, KeyAction::toProgram, {{0, 84}}},
+        {"F1", "F1", modifierCtrl, KeyAction::toProgram, {{0, 94}}},
+        {"F1", "F1", modifierAlt | modifierShift, KeyAction::toProgram, {{0, 104}}},
+        {"F1", "F1", modifierCtrl | modifierAlt, KeyAction::toProgram, {{0, scanF1}}},
+        {"ArrowLeft", "ArrowLeft", modifierCtrl, KeyAction::toProgram, {{0, 115}}},
+        {"Enter", "Enter", modifierCtrl, KeyAction::toProgram, {{10, scanEnter}}},
+        {"Numpad7", "Home", modifierCtrl, KeyAction::toProgram, {{0, 119}}},
         // The keypad with Num Lock off: the key it stands for; with it on, a character.
         {"Numpad7", "Home", 0, KeyAction::toProgram, {{0, scanHome}}},
         {"Numpad7", "7", 0, KeyAction::textFollows, {}},

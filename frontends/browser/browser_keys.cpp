@@ -137,10 +137,9 @@ KeyAction BrowserKeyboard::keyDown(std::string_view code, std::string_view key,
     const bool ctrl = (modifiers & modifierCtrl) != 0;
     const bool alt = (modifiers & modifierAlt) != 0;
     if (std::optional<std::string_view> name = scriptNameOfKey(code, key)) {
-        // Shift+Tab gives no character on the PC.
-        KeyCode typed = *namedKey(*name);
-        if (*name == "Tab" && (modifiers & modifierShift) != 0) typed.character = 0;
-        buffer_.push_back(typed);
+        // Ctrl with Alt is AltGr on many layouts, neither of the two.
+        const HeldModifiers held{(modifiers & modifierShift) != 0, ctrl && !alt, alt && !ctrl};
+        buffer_.push_back(chordCode(*keyNamed(*name), held));
         return KeyAction::toProgram;
     }
     const char letter = usCharacterOfPlace(code);

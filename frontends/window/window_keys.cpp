@@ -98,15 +98,8 @@ std::optional<WindowCommand> windowCommandOf(SDL_Scancode scancode, SDL_Keycode 
     return std::nullopt;
 }
 
-// The code the PC gives the key with the modifiers held: Alt wins over Ctrl, Ctrl over
-// Shift. A key without a character passes a chord it has no code of its own for on to
-// the next modifier.
-KeyCode chordCode(const PcKey& key, std::uint16_t modifiers) {
-    const bool passOn = key.kind == KeyKind::noCharacter;
-    if (altChord(modifiers) && !(passOn && key.alt == key.plain)) return key.alt;
-    if (ctrlChord(modifiers) && !(passOn && key.ctrl == key.plain)) return key.ctrl;
-    if ((modifiers & KMOD_SHIFT) != 0) return key.shift;
-    return key.plain;
+HeldModifiers heldModifiers(std::uint16_t modifiers) {
+    return HeldModifiers{(modifiers & KMOD_SHIFT) != 0, ctrlChord(modifiers), altChord(modifiers)};
 }
 
 }  // namespace
@@ -125,7 +118,7 @@ WindowCommand KeyTranslator::keyDown(SDL_Scancode scancode, SDL_Keycode keycode,
             break;
         case Role::fixed:
         case Role::noCharacter:
-            buffer_.push_back(chordCode(*key, modifiers));
+            buffer_.push_back(chordCode(*key, heldModifiers(modifiers)));
             break;
         case Role::typing:
             if (altChord(modifiers)) {

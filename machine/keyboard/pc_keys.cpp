@@ -26,12 +26,25 @@ const PcKey* firstTypingKey(Test test) {
 
 }  // namespace
 
-std::optional<KeyCode> namedKey(std::string_view name) {
+const PcKey* keyNamed(std::string_view name) {
     for (const PcKey& key : pcKeys) {
-        if (equalIgnoringCase(key.name, name)) return key.plain;
-        if (!key.otherName.empty() && equalIgnoringCase(key.otherName, name)) return key.plain;
+        if (equalIgnoringCase(key.name, name)) return &key;
+        if (!key.otherName.empty() && equalIgnoringCase(key.otherName, name)) return &key;
     }
+    return nullptr;
+}
+
+std::optional<KeyCode> namedKey(std::string_view name) {
+    if (const PcKey* key = keyNamed(name)) return key->plain;
     return std::nullopt;
+}
+
+KeyCode chordCode(const PcKey& key, HeldModifiers held) {
+    const bool passOn = key.kind == KeyKind::noCharacter;
+    if (held.alt && !(passOn && key.alt == key.plain)) return key.alt;
+    if (held.ctrl && !(passOn && key.ctrl == key.plain)) return key.ctrl;
+    if (held.shift) return key.shift;
+    return key.plain;
 }
 
 const PcKey* typingKeyOf(std::uint8_t character) {

@@ -31,8 +31,21 @@ inline constexpr std::uint8_t scanF11 = pcKey("F11").scan;
 inline constexpr std::uint8_t scanF12 = pcKey("F12").scan;
 
 // A key by its name as keystroke scripts write it ("Enter", "F1", "PgUp", ...), names
-// compared without regard to case: its plain code.
+// compared without regard to case: its row, and its plain code.
+const PcKey* keyNamed(std::string_view name);
 std::optional<KeyCode> namedKey(std::string_view name);
+
+// The modifiers that count in a chord (AltGr is neither Ctrl nor Alt).
+struct HeldModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// The code the PC gives the key with the modifiers held: Alt wins over Ctrl, Ctrl over
+// Shift. A key without a character passes a chord it has no code of its own for on to
+// the next modifier.
+KeyCode chordCode(const PcKey& key, HeldModifiers held);
 
 // The typing key that gives an ASCII character on the US layout, plain or with Shift.
 const PcKey* typingKeyOf(std::uint8_t character);
