@@ -101,11 +101,15 @@ test("a keystroke script in the address is typed at the start", async () => {
   await page.close();
 });
 
-test("pasted text is typed, its line end as Enter", async () => {
+test("pasted text is typed, its line end as Enter, by Ctrl+V and by the button", async () => {
   const opened = await openAtPrompt();
   const { page } = opened;
-  await page.evaluate((text) => navigator.clipboard.writeText(text), `${ellipse.slice(1)}\r\n`);
+  const copy = (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  await copy(ellipse.slice(1, 8));
   await page.keyboard.press("Control+V");
+  await waitForText(page, ellipse.slice(1, 8));
+  await copy(`${ellipse.slice(8)}\r\n`);
+  await page.click("#paste-button");
   await waitForText(page, "Ancora? (S/N)");
   await expectSamePicture(page, "paste", `${ellipse}\n`);
   await expectNormalEnd(page);
@@ -162,5 +166,51 @@ test("a new pace starts a new run, at a key wait and mid-trace; the button saves
   assert.deepEqual(saved, pngOfDataUrl(await page.evaluate(() => window.zerloScreenshot())));
   assert.equal(comparePictures("button", saved, nativeRun(`${ellipse}\n`).png).differing, 0);
   expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("the picture is centred at the display's 4:3 shape, or square pixels, as the page resizes", async () => {
+  const opened = await openPage();
+  const { page } = opened;
+  await waitForText(page, "Premi un tasto");
+  const layout = () => page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    const stage = document.getElementById("stage").getBoundingClientRect();
+    const canvas = document.getElementById("screen");
+    return {
+      ratio: box.width / box.height,
+      // The space left on either side, across and down: equal when centred.
+      sides: [box.left - stage.left, stage.right - box.right, box.top - stage.top,
+              stage.bottom - box.bottom],
+      // The canvas holds a whole-factor prescale of 640 × 200.
+      factors: [canvas.width / 640, canvas.height / 200],
+    };
+  });
+  // The page lays out at its next frame after a resize.
+  const laidOutFor = (width) => page.waitForFunction((width) => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return Math.abs(box.width - Math.min(width, box.height * 4 / 3)) < 2 && box.width <= width;
+  }, width);
+  // Within two pixels: the layout is in whole device pixels of a stage of fractional size.
+  const expectCentred = ({ sides: [left, right, top, bottom] }) => {
+    assert.ok(Math.abs(left - right) <= 2 && Math.abs(top - bottom) <= 2,
+              `${left} ${right} ${top} ${bottom}`);
+  };
+  for (const viewport of [{ width: 1000, height: 800 }, { width: 700, height: 900 }]) {
+    await page.setViewportSize(viewport);
+    await laidOutFor(viewport.width);
+    const display = await layout();
+    assert.ok(Math.abs(display.ratio - 4 / 3) < 0.01, `ratio ${display.ratio}`);
+    expectCentred(display);
+    assert.ok(display.factors.every((factor) => Number.isInteger(factor) && factor >= 1));
+  }
+  await page.check("#square");
+  await page.waitForFunction(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return Math.abs(box.width / box.height - 3.2) < 0.01;
+  });
+  const square = await layout();
+  assert.ok(Math.abs(square.ratio - 640 / 200) < 0.01, `ratio ${square.ratio}`);
+  expectCentred(square);
   await page.close();
 });
