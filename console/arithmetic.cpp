@@ -105,6 +105,12 @@ Extended operator/(Extended a, Extended b) {
 
 namespace {
 Ordering order(Extended a, Extended b) {
+    // Finite canonical operands order alike on every unit and raise no fault: the unit
+    // need not be asked.
+    if (isCanonicalFinite(a) && isCanonicalFinite(b)) [[likely]] {
+        ++arithmeticSteps;
+        return orderOfNumbers(a, b);
+    }
     ArithFlags flags = 0;
     Ordering r = unit().compare(a, b, flags);
     check(flags, OperationClass::arithmetic);

@@ -306,6 +306,47 @@ TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid)
     EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
 }
 
+// The layer orders finite operands in canonical encodings without the unit: every pair
+// of a table of zeros, denormals, normals, the largest values, infinities, NaNs and (where
+// the unit can take one) an unnormal gives the ordering and the faults of the unit's own
+// comparison, and counts one step a comparison.
+TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
+    std::vector<Extended> operands{exactly(0),
+                                   exactly(-0.0),
+                                   exactly(1),
+                                   exactly(-1),
+                                   single(0.1f),
+                                   exactly(0.1),
+                                   exactly(-0.1),
+                                   Extended{1, 0},
+                                   Extended{0x7FFFFFFFFFFFFFFF, 0x8000},
+                                   Extended{x87::integerBit, 1},
+                                   Extended{~std::uint64_t{0}, 0x7FFE},
+                                   Extended{~std::uint64_t{0}, 0xFFFE},
+                                   infinity,
+                                   negate(infinity),
+                                   defaultNaN};
+    if (GetParam() == nativeUnit()) operands.push_back(Extended{0x4000000000000000, 0x3FFF});
+    for (const Extended a : operands) {
+        for (const Extended b : operands) {
+            ArithFlags flags = 0;
+            const Ordering wanted = GetParam()->compare(a, b, flags);
+            const bool invalid = (flags & flagInvalid) != 0;
+            faults.clear();
+            const std::uint64_t before = arithmeticSteps;
+            const bool less = isLess(a, b), equal = isEqual(a, b), greater = isGreater(a, b);
+            const Ordering got = less      ? Ordering::less
+                                 : equal   ? Ordering::equal
+                                 : greater ? Ordering::greater
+                                           : Ordering::unordered;
+            EXPECT_EQ(got, wanted) << "operands " << a.signExponent << " " << a.significand
+                                   << " and " << b.signExponent << " " << b.significand;
+            EXPECT_EQ(faults.size(), invalid ? 3u : 0u);
+            EXPECT_EQ(arithmeticSteps - before, 3u);
+        }
+    }
+}
+
 TEST_P(ArithmeticRules, FaultsOffRaisesNothing) {
     ScopedSettings off(faultsOff);
     EXPECT_EQ(exactly(1) / exactly(0), infinity);
