@@ -1,0 +1,78 @@
+// A run of glyphs side by side on one text row, drawn with the widest row stores the
+// processor has: the inner loop of all text output in mode 8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "machine/display/text_cells.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zerlo {
+
+// How many cells one store of a pixel row spans: 1 (8 bytes), 2 (16 bytes, SSE2) or 4
+// (32 bytes, AVX2). Every width draws the same pixels.
+enum class GlyphRunStores : std::uint8_t { oneCell = 1, twoCells = 2, fourCells = 4 };
+
+// The widest this build and processor have.
+GlyphRunStores widestGlyphRunStores();
+
+namespace glyph_run {
+
+// The four-cell part of a run, where the build has it: the number of characters drawn (a
+// multiple of four). Out of line, as it is compiled for AVX2 alone.
+std::size_t drawFourCellsAtATime(std::uint8_t* cell, std::string_view text,
+                                 const GlyphMasks& glyphs);
+
+#if defined(__SSE2__)
+// Row y of two glyphs side by side: one 16-byte store.
+inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMask& right,
+                      std::size_t y) {
+    const __m128i pair =
+        _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), pair);
+}
+#endif
+
+}  // namespace glyph_run
+
+// Draws the glyphs of `text` from the cell whose top left pixel is `cell`, in the colour of
+// `glyphs`, with row stores of at most `stores` cells. Inlined at its calls, as the loop
+// of text output.
+[[gnu::always_inline]] inline void drawGlyphRun(std::uint8_t* cell, std::string_view text,
+                                                const GlyphMasks& glyphs, GlyphRunStores stores) {
+    const auto glyph = [&](std::size_t i) -> const GlyphMask& {
+        return glyphs[static_cast<std::uint8_t>(text[i])];
+    };
+    std::size_t i = 0;
+    if (stores == GlyphRunStores::fourCells && text.size() >= 4) {
+        i = glyph_run::drawFourCellsAtATime(cell, text, glyphs);
+        cell += i * cellSize;
+    }
+#if defined(__SSE2__)
+    if (stores != GlyphRunStores::oneCell) {
+        // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
+        for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
+            const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
+            for (std::size_t y = 0; y < cellSize; ++y) {
+                glyph_run::storePair(cell + y * screenWidth, a, b, y);
+                glyph_run::storePair(cell + y * screenWidth + 2 * cellSize, c, d, y);
+            }
+        }
+        if (i + 2 <= text.size()) {
+            const GlyphMask &a = glyph(i), &b = glyph(i + 1);
+            for (std::size_t y = 0; y < cellSize; ++y)
+                glyph_run::storePair(cell + y * screenWidth, a, b, y);
+            i += 2;
+            cell += 2 * cellSize;
+        }
+    }
+#endif
+    for (; i < text.size(); ++i, cell += cellSize) drawGlyph(cell, glyph(i), ~std::uint64_t{0});
+}
+
+}  // namespace zerlo
