@@ -11,29 +11,29 @@ namespace zerlo {
 
 namespace glyph_run {
 
-// Four rows of each of four glyphs are loaded and transposed, so that each pixel row of
-// the four cells is one 32-byte store.
+// Every row of the four glyphs is loaded before the first store (a load after a store
+// whose address has the same low bits waits for it); each half of the rows is transposed,
+// so that each pixel row of the four cells is one 32-byte store.
 [[gnu::target("avx2")]] std::size_t drawFourCellsAtATime(std::uint8_t* cell, std::string_view text,
                                                          const GlyphMasks& glyphs) {
     constexpr std::size_t nextRow = screenWidth / sizeof(__m256i);
     std::size_t i = 0;
     for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
-        const std::uint64_t* a = glyphs[static_cast<std::uint8_t>(text[i])].data();
-        const std::uint64_t* b = glyphs[static_cast<std::uint8_t>(text[i + 1])].data();
-        const std::uint64_t* c = glyphs[static_cast<std::uint8_t>(text[i + 2])].data();
-        const std::uint64_t* d = glyphs[static_cast<std::uint8_t>(text[i + 3])].data();
-        for (std::size_t top = 0; top < cellSize; top += 4) {
-            const __m256i aRows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + top));
-            const __m256i bRows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + top));
-            const __m256i cRows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + top));
-            const __m256i dRows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + top));
-            // The rows top and top + 2 of a and b side by side, and top + 1 and top + 3; the
-            // same of c and d; then each row of the four from their halves.
-            const __m256i ab02 = _mm256_unpacklo_epi64(aRows, bRows);
-            const __m256i ab13 = _mm256_unpackhi_epi64(aRows, bRows);
-            const __m256i cd02 = _mm256_unpacklo_epi64(cRows, dRows);
-            const __m256i cd13 = _mm256_unpackhi_epi64(cRows, dRows);
-            auto* row = reinterpret_cast<__m256i*>(cell + top * screenWidth);
+        __m256i rows[4][2];  // by glyph: rows 0 to 3, rows 4 to 7
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto* glyph = reinterpret_cast<const __m256i*>(
+                glyphs[static_cast<std::uint8_t>(text[i + k])].data());
+            rows[k][0] = _mm256_loadu_si256(glyph);
+            rows[k][1] = _mm256_loadu_si256(glyph + 1);
+        }
+        for (std::size_t half = 0; half < 2; ++half) {
+            // Rows 0 and 2 of the half of a and b side by side, and rows 1 and 3; the same
+            // of c and d; then each row of the four from their 16-byte halves.
+            const __m256i ab02 = _mm256_unpacklo_epi64(rows[0][half], rows[1][half]);
+            const __m256i ab13 = _mm256_unpackhi_epi64(rows[0][half], rows[1][half]);
+            const __m256i cd02 = _mm256_unpacklo_epi64(rows[2][half], rows[3][half]);
+            const __m256i cd13 = _mm256_unpackhi_epi64(rows[2][half], rows[3][half]);
+            auto* row = reinterpret_cast<__m256i*>(cell + 4 * half * screenWidth);
             _mm256_storeu_si256(row, _mm256_permute2x128_si256(ab02, cd02, 0x20));
             _mm256_storeu_si256(row + nextRow, _mm256_permute2x128_si256(ab13, cd13, 0x20));
             _mm256_storeu_si256(row + 2 * nextRow, _mm256_permute2x128_si256(ab02, cd02, 0x31));

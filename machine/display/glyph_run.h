@@ -29,12 +29,20 @@ std::size_t drawFourCellsAtATime(std::uint8_t* cell, std::string_view text,
                                  const GlyphMasks& glyphs);
 
 #if defined(__SSE2__)
-// Row y of two glyphs side by side: one 16-byte store.
-inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMask& right,
-                      std::size_t y) {
-    const __m128i pair =
-        _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), pair);
+// Two glyphs side by side, each pixel row one 16-byte store; every row of both is loaded
+// before the first store, as in drawFourCellsAtATime.
+inline void drawPair(std::uint8_t* cell, const GlyphMask& left, const GlyphMask& right) {
+    __m128i leftRows[4], rightRows[4];  // rows 0 and 1, 2 and 3, ...
+    for (std::size_t k = 0; k < 4; ++k) {
+        leftRows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left.data() + 2 * k));
+        rightRows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right.data() + 2 * k));
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * k * screenWidth),
+                         _mm_unpacklo_epi64(leftRows[k], rightRows[k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + (2 * k + 1) * screenWidth),
+                         _mm_unpackhi_epi64(leftRows[k], rightRows[k]));
+    }
 }
 #endif
 
@@ -55,21 +63,8 @@ inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMa
     }
 #if defined(__SSE2__)
     if (stores != GlyphRunStores::oneCell) {
-        // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
-        for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
-            const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
-            for (std::size_t y = 0; y < cellSize; ++y) {
-                glyph_run::storePair(cell + y * screenWidth, a, b, y);
-                glyph_run::storePair(cell + y * screenWidth + 2 * cellSize, c, d, y);
-            }
-        }
-        if (i + 2 <= text.size()) {
-            const GlyphMask &a = glyph(i), &b = glyph(i + 1);
-            for (std::size_t y = 0; y < cellSize; ++y)
-                glyph_run::storePair(cell + y * screenWidth, a, b, y);
-            i += 2;
-            cell += 2 * cellSize;
-        }
+        for (; i + 2 <= text.size(); i += 2, cell += 2 * cellSize)
+            glyph_run::drawPair(cell, glyph(i), glyph(i + 1));
     }
 #endif
     for (; i < text.size(); ++i, cell += cellSize) drawGlyph(cell, glyph(i), ~std::uint64_t{0});
