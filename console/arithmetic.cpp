@@ -1,5 +1,6 @@
 #include "console/arithmetic.h"
 
+#include "machine/x87/exact_operations.h"
 #include "machine/x87/native_fault_unit.h"
 
 namespace zerlo {
@@ -76,6 +77,10 @@ Extended widenNonFinite(Single value) {
 }
 
 Extended operator+(Extended a, Extended b) {
+    if (const std::optional<Extended> exact = exactSumOfShortValues(a, b)) {
+        ++arithmeticSteps;
+        return *exact;
+    }
     ArithFlags flags = 0;
     Extended r = unit().add(a, b, flags);
     check(flags, OperationClass::arithmetic);
@@ -124,6 +129,10 @@ bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
 bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
 
 Single storeSingle(Extended value) {
+    if (const std::optional<Single> rounded = singleInNormalRange(value)) {
+        ++arithmeticSteps;
+        return *rounded;
+    }
     ArithFlags flags = 0;
     Single r = unit().toSingle(value, flags);
     check(flags, OperationClass::other);

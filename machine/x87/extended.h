@@ -99,25 +99,6 @@ constexpr Extended absolute(Extended a) {
     return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent & 0x7FFF)};
 }
 
-// A finite value in a canonical encoding: under the biased exponent 0 a clear integer bit
-// (zero or a denormal), under any other below the infinities' a set one.
-constexpr bool isCanonicalFinite(Extended a) {
-    const int exponent = a.biasedExponent();
-    return exponent != Extended::maxExponent && (exponent == 0) == ((a.significand >> 63) == 0);
-}
-
-// The ordering of two canonical encodings that are not NaNs, as FCOM gives it: by sign,
-// then exponent and significand; -0 equals +0. It raises no fault.
-constexpr Ordering orderOfNumbers(Extended a, Extended b) {
-    if (a.isZero() && b.isZero()) return Ordering::equal;
-    const bool negative = a.isNegative();
-    if (negative != b.isNegative()) return negative ? Ordering::less : Ordering::greater;
-    const int expA = a.biasedExponent(), expB = b.biasedExponent();
-    if (expA == expB && a.significand == b.significand) return Ordering::equal;
-    const bool aLarger = expA != expB ? expA > expB : a.significand > b.significand;
-    return aLarger != negative ? Ordering::greater : Ordering::less;
-}
-
 // The Extended of an integer magnitude with a sign, exact.
 constexpr Extended extendedFromMagnitude(bool negative, std::uint64_t magnitude) {
     if (magnitude == 0) return Extended{0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "machine/x87/exact_operations.h"
 #include "machine/x87/extended.h"
 #include "machine/x87/specialize.h"
 
