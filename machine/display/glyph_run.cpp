@@ -46,6 +46,7 @@ namespace glyph_run {
 }  // namespace glyph_run
 
 GlyphRunStores widestGlyphRunStores() {
+    __builtin_cpu_init();  // in case a screen is made before the constructors have run
     return __builtin_cpu_supports("avx2") ? GlyphRunStores::fourCells : GlyphRunStores::twoCells;
 }
 
