@@ -108,25 +108,12 @@ Extended operator/(Extended a, Extended b) {
     return r;
 }
 
-namespace {
-Ordering order(Extended a, Extended b) {
-    // Finite canonical operands order alike on every unit and raise no fault: the unit
-    // need not be asked.
-    if (isCanonicalFinite(a) && isCanonicalFinite(b)) [[likely]] {
-        ++arithmeticSteps;
-        return orderOfNumbers(a, b);
-    }
+Ordering orderByUnit(Extended a, Extended b) {
     ArithFlags flags = 0;
     Ordering r = unit().compare(a, b, flags);
     check(flags, OperationClass::arithmetic);
     return r;
 }
-}  // namespace
-
-bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
-bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
-bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
-bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
 
 Single storeSingle(Extended value) {
     if (const std::optional<Single> rounded = singleInNormalRange(value)) {
