@@ -1,5 +1,6 @@
 #include "console/arithmetic.h"
 
+#include "machine/x87/exact_operations.h"
 #include "machine/x87/native_fault_unit.h"
 
 namespace zerlo {
@@ -76,6 +77,10 @@ Extended widenNonFinite(Single value) {
 }
 
 Extended operator+(Extended a, Extended b) {
+    if (const std::optional<Extended> exact = exactSumOfShortValues(a, b)) {
+        ++arithmeticSteps;
+        return *exact;
+    }
     ArithFlags flags = 0;
     Extended r = unit().add(a, b, flags);
     check(flags, OperationClass::arithmetic);
@@ -103,21 +108,18 @@ Extended operator/(Extended a, Extended b) {
     return r;
 }
 
-namespace {
-Ordering order(Extended a, Extended b) {
+Ordering orderByUnit(Extended a, Extended b) {
     ArithFlags flags = 0;
     Ordering r = unit().compare(a, b, flags);
     check(flags, OperationClass::arithmetic);
     return r;
 }
-}  // namespace
-
-bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
-bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
-bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
-bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
 
 Single storeSingle(Extended value) {
+    if (const std::optional<Single> rounded = singleInNormalRange(value)) {
+        ++arithmeticSteps;
+        return *rounded;
+    }
     ArithFlags flags = 0;
     Single r = unit().toSingle(value, flags);
     check(flags, OperationClass::other);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "machine/x87/exact_operations.h"
 #include "machine/x87/extended.h"
 #include "machine/x87/single.h"
 #include "machine/x87/specialize.h"
@@ -97,10 +98,11 @@ inline Extended operator-(int a, Extended b) { return widenInt(a) - b; }
 // Comparisons: exact, -0 equals +0; a NaN operand is an invalid-operation fault and
 // every comparison with it is false except <>.
 // (Extended's own == is bitwise identity, for tests; the plotter compares with these.)
-bool isEqual(Extended a, Extended b);
-bool isNotEqual(Extended a, Extended b);
-bool isLess(Extended a, Extended b);
-bool isGreater(Extended a, Extended b);
+// Inline, below.
+inline bool isEqual(Extended a, Extended b);
+inline bool isNotEqual(Extended a, Extended b);
+inline bool isLess(Extended a, Extended b);
+inline bool isGreater(Extended a, Extended b);
 
 // Store into a single variable: one rounding; beyond the single range it is an
 // overflow fault.
@@ -134,5 +136,23 @@ inline Extended widen(Single value) {
 }
 
 constexpr Extended widen(std::int16_t value) { return extendedFromInt64(value); }
+
+// The comparison by the unit, for operands of which one is not finite and canonical.
+Ordering orderByUnit(Extended a, Extended b);
+
+inline Ordering order(Extended a, Extended b) {
+    // Finite canonical operands order alike on every unit and raise no fault: the unit
+    // need not be asked.
+    if (isCanonicalFinite(a) && isCanonicalFinite(b)) [[likely]] {
+        ++arithmeticSteps;
+        return orderOfNumbers(a, b);
+    }
+    return orderByUnit(a, b);
+}
+
+inline bool isEqual(Extended a, Extended b) { return order(a, b) == Ordering::equal; }
+inline bool isNotEqual(Extended a, Extended b) { return order(a, b) != Ordering::equal; }
+inline bool isLess(Extended a, Extended b) { return order(a, b) == Ordering::less; }
+inline bool isGreater(Extended a, Extended b) { return order(a, b) == Ordering::greater; }
 
 }  // namespace zerlo

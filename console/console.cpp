@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include "console/number_text.h"
-
 namespace zerlo {
 
 Console::Console(const Platform& platformOfRun)
@@ -16,10 +14,9 @@ Console::Console(const Platform& platformOfRun)
 }
 
 void Console::printNumber(Single value, std::uint16_t position) {
-    char text[numberTextRoom];
-    const std::size_t length = writeNumberText(value, text);
-    if (length == 0) run.runtimeError(6, position);
-    screen.printString(Bytes(text, length));
+    const Bytes text = numberTexts_.textOf(value);
+    if (text.empty()) run.runtimeError(6, position);
+    screen.printString(text);
 }
 
 }  // namespace zerlo

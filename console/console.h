@@ -7,6 +7,7 @@
 #include "console/drawing.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
+#include "console/number_text_memo.h"
 #include "console/run_control.h"
 #include "console/screen.h"
 #include "console/string_store.h"
@@ -33,6 +34,9 @@ public:
     Keyboard keyboard;
     LineInput input;
     Drawing drawing;
+
+private:
+    NumberTextMemo numberTexts_;
 };
 
 // The console of the running program.

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "console/run_control.h"
+#include "machine/display/glyph_run.h"
 #include "machine/display/text_cells.h"
 #include "machine/platform.h"
 
@@ -16,43 +14,6 @@ namespace {
 
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint16_t errorIllegalCall = 5;
-
-#if defined(__SSE2__)
-// Row y of two glyphs side by side: one 16-byte store.
-inline void storePair(std::uint8_t* pixels, const GlyphMask& left, const GlyphMask& right,
-                      std::size_t y) {
-    const __m128i pair =
-        _mm_set_epi64x(static_cast<long long>(right[y]), static_cast<long long>(left[y]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), pair);
-}
-#endif
-
-// Glyphs side by side on one text row from the cell whose top left pixel is `cell`, in
-// the colour of `glyphs`. Inlined at both its calls: it is the inner loop of text output.
-[[gnu::always_inline]] inline void drawRun(std::uint8_t* cell, Bytes text,
-                                           const GlyphMasks& glyphs) {
-    const auto glyph = [&](std::size_t i) -> const GlyphMask& {
-        return glyphs[static_cast<std::uint8_t>(text[i])];
-    };
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Four cells at a time, then two: a 16-byte store per pixel row of two cells.
-    for (; i + 4 <= text.size(); i += 4, cell += 4 * cellSize) {
-        const GlyphMask &a = glyph(i), &b = glyph(i + 1), &c = glyph(i + 2), &d = glyph(i + 3);
-        for (std::size_t y = 0; y < cellSize; ++y) {
-            storePair(cell + y * screenWidth, a, b, y);
-            storePair(cell + y * screenWidth + 2 * cellSize, c, d, y);
-        }
-    }
-    if (i + 2 <= text.size()) {
-        const GlyphMask &a = glyph(i), &b = glyph(i + 1);
-        for (std::size_t y = 0; y < cellSize; ++y) storePair(cell + y * screenWidth, a, b, y);
-        i += 2;
-        cell += 2 * cellSize;
-    }
-#endif
-    for (; i < text.size(); ++i, cell += cellSize) drawGlyph(cell, glyph(i), ~std::uint64_t{0});
-}
 
 }  // namespace
 
@@ -96,7 +57,7 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
     if (!inGraphicsMode() || wrapPending_ || text.empty() ||
         text.size() > static_cast<std::size_t>(textColumns - column_)) [[unlikely]]
         return false;
-    drawRun(cellPixels(surface_, row_, column_), text, glyphsInTextColour_);
+    drawGlyphRun(cellPixels(surface_, row_, column_), text, glyphsInTextColour_, glyphRunStores_);
     column_ += static_cast<int>(text.size());
     surfaceChanged();
     return true;
@@ -117,7 +78,8 @@ void Screen::writeText(Bytes text) {
         // The characters after which the cursor stays on its row need no wrap: they
         // are drawn as one run.
         drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
-        drawRun(cellPixels(surface_, row_, column_), text.substr(0, drawn), glyphsInTextColour_);
+        drawGlyphRun(cellPixels(surface_, row_, column_), text.substr(0, drawn),
+                     glyphsInTextColour_, glyphRunStores_);
         column_ += static_cast<int>(drawn);
     }
     for (std::size_t i = drawn; i < text.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "machine/display/glyph_run.h"
 #include "machine/display/surface.h"
 #include "machine/display/text_cells.h"
 #include "machine/display/text_screen.h"
@@ -87,6 +88,7 @@ private:
     bool wrapPending_ = false;
     std::uint8_t textColour_ = 15;
     GlyphMasks glyphsInTextColour_ = glyphMasksInColour(textColour_);
+    GlyphRunStores glyphRunStores_ = widestGlyphRunStores();
     std::uint8_t textAttribute_ = 7;
     std::uint8_t drawColour_ = 15;
     ClipRect clip_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,105 @@ TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid)
     faults.clear();
     EXPECT_TRUE(isNotEqual(exactly(1), defaultNaN));
     EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
+}
+
+// The layer orders finite operands in canonical encodings without the unit: every pair
+// of a table of zeros, denormals, normals, the largest values, infinities, NaNs and (where
+// the unit can take one) an unnormal gives the ordering and the faults of the unit's own
+// comparison, and counts one step a comparison.
+TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
+    std::vector<Extended> operands{exactly(0),
+                                   exactly(-0.0),
+                                   exactly(1),
+                                   exactly(-1),
+                                   single(0.1f),
+                                   exactly(0.1),
+                                   exactly(-0.1),
+                                   Extended{1, 0},
+                                   Extended{0x7FFFFFFFFFFFFFFF, 0x8000},
+                                   Extended{x87::integerBit, 1},
+                                   Extended{~std::uint64_t{0}, 0x7FFE},
+                                   Extended{~std::uint64_t{0}, 0xFFFE},
+                                   infinity,
+                                   negate(infinity),
+                                   defaultNaN};
+    if (GetParam() == nativeUnit()) operands.push_back(Extended{0x4000000000000000, 0x3FFF});
+    for (const Extended a : operands) {
+        for (const Extended b : operands) {
+            ArithFlags flags = 0;
+            const Ordering wanted = GetParam()->compare(a, b, flags);
+            const bool invalid = (flags & flagInvalid) != 0;
+            faults.clear();
+            const std::uint64_t before = arithmeticSteps;
+            const bool less = isLess(a, b), equal = isEqual(a, b), greater = isGreater(a, b);
+            const Ordering got = less      ? Ordering::less
+                                 : equal   ? Ordering::equal
+                                 : greater ? Ordering::greater
+                                           : Ordering::unordered;
+            EXPECT_EQ(got, wanted) << "operands " << a.signExponent << " " << a.significand
+                                   << " and " << b.signExponent << " " << b.significand;
+            EXPECT_EQ(faults.size(), invalid ? 3u : 0u);
+            EXPECT_EQ(arithmeticSteps - before, 3u);
+        }
+    }
+}
+
+// The layer adds widened singles and stores normal values to single without the unit:
+// sums of singles of every sign and spacing of exponents (cancellations, carries, equal
+// magnitudes), and stores of values across the single range and at its ends, give the
+// bits, the faults and the steps of the unit's own operations.
+TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
+    std::mt19937 random(3);
+    std::vector<Single> singles{Single::fromFloat(0.1f),
+                                Single::fromFloat(-10.0f),
+                                Single::fromFloat(1.0f),
+                                Single::fromFloat(-1.0f),
+                                Single::fromFloat(16777215.0f),
+                                Single{0x7F7FFFFF},
+                                Single{1}};
+    for (int i = 0; i < 400; ++i) {
+        const auto exponent = static_cast<std::uint32_t>(100 + random() % 56);
+        singles.push_back(
+            Single{static_cast<std::uint32_t>(random() & 0x807FFFFF) | exponent << 23});
+    }
+    for (const Single a : singles) {
+        for (const Single b :
+             {singles[random() % singles.size()], Single{a.bits ^ 0x80000000}, a}) {
+            ArithFlags flags = 0;
+            const Extended wanted = GetParam()->add(widen(a), widen(b), flags);
+            faults.clear();
+            const std::uint64_t before = arithmeticSteps;
+            EXPECT_EQ(widen(a) + widen(b), wanted) << std::hex << a.bits << " + " << b.bits;
+            EXPECT_EQ(arithmeticSteps - before, 3u);
+            EXPECT_TRUE(faults.empty());
+        }
+    }
+    std::vector<Extended> values{Extended{~std::uint64_t{0}, Extended::bias + 127},
+                                 Extended{0xFFFFFF7FFFFFFFFF, Extended::bias + 127},
+                                 Extended{0xFFFFFF8000000000, Extended::bias + 127},
+                                 Extended{x87::integerBit, Extended::bias + 128},
+                                 Extended{~std::uint64_t{0}, Extended::bias - 127},
+                                 Extended{x87::integerBit, Extended::bias - 126},
+                                 Extended{0x8000008000000000, Extended::bias},
+                                 Extended{0x8000018000000000, Extended::bias}};
+    for (int i = 0; i < 2000; ++i) {
+        const auto exponent = static_cast<std::uint16_t>(Extended::bias - 160 + random() % 320);
+        const std::uint64_t significand =
+            (static_cast<std::uint64_t>(random()) << 32 | random()) | x87::integerBit;
+        values.push_back(Extended{significand, exponent});
+    }
+    for (const Extended value : values) {
+        for (const Extended signed_ : {value, negate(value)}) {
+            ArithFlags flags = 0;
+            const Single wanted = GetParam()->toSingle(signed_, flags);
+            faults.clear();
+            const std::uint64_t before = arithmeticSteps;
+            EXPECT_EQ(storeSingle(signed_), wanted)
+                << std::hex << signed_.signExponent << " " << signed_.significand;
+            EXPECT_EQ(arithmeticSteps - before, 1u);
+            EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
+        }
+    }
 }
 
 TEST_P(ArithmeticRules, FaultsOffRaisesNothing) {

@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/arithmetic.h"
 #include "console/number_text.h"
+#include "console/number_text_memo.h"
 #include "support/arithmetic_units.h"
 #include "support/number_text_reference.h"
 
@@ -215,6 +218,33 @@ TEST_P(NumberTextFormat, IntegerDigitsGiveTheRoutesTextAndSteps) {
     }
     EXPECT_TRUE(faults.faults().empty());
     EXPECT_EQ(currentSettings(), standardSettings);
+}
+
+// Every lookup in the memo gives the text and steps of a conversion of its own, the
+// first and every later one: on the grid, for half-way points (which take the route), for
+// zeros, infinities and NaNs, and for more distinct values than the memo keeps, so that it
+// fills up and its probes pass other values' slots.
+TEST_P(NumberTextFormat, MemoGivesEveryLookupTheTextAndStepsOfAConversion) {
+    std::vector<Single> values = tracerGrid();
+    for (double exact : {1234567.5, 12345675.0, 8388607.5, 0.0, -0.0})
+        values.push_back(exactSingle(exact));
+    for (std::uint32_t bits : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFFFFFFFu})
+        values.push_back(Single{bits});
+    std::mt19937 random(11);
+    for (int i = 0; i < 1000; ++i) values.push_back(Single{static_cast<std::uint32_t>(random())});
+    const auto fromMemo = [memo = std::make_unique<NumberTextMemo>()](Single value) {
+        const std::uint64_t before = arithmeticSteps;
+        const std::string_view text = memo->textOf(value);
+        StepsAndText out{std::nullopt, arithmeticSteps - before};
+        if (!text.empty()) out.text = std::string(text);
+        return out;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Single value : values) {
+            EXPECT_EQ(fromMemo(value), stepsAndText(formatSingle, value))
+                << "round " << round << ", bits " << std::hex << value.bits;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, NumberTextFormat, ::testing::ValuesIn(testing::selectableUnits()),

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "console/arithmetic.h"
 #include "console/console.h"
 #include "frontends/common/pace.h"
 #include "frontends/headless/headless_front_end.h"
 #include "plotter/program.h"
+#include "support/headless_run.h"
 #include "support/test_console.h"
 
 namespace zerlo {
@@ -30,6 +33,32 @@ TEST(Pace, APassTakesAsLongAsOnThePeriodMachine) {
     EXPECT_NEAR(pacedPassSeconds("pc"), 9 * 60, 30);
     EXPECT_NEAR(pacedPassSeconds("at"), 3 * 60, 15);
     EXPECT_NEAR(pacedPassSeconds("386"), 30, 3);
+}
+
+// The pacing counts arithmetic steps: a run must count exactly as many, on either unit,
+// however the program comes by its results. The counts of the help screen's examples, of
+// two passes and of an overflowing coefficient.
+TEST(Pace, EveryRunCountsItsSteps) {
+    struct Case {
+        const char* keys;
+        std::uint64_t steps;
+    };
+    const Case cases[] = {
+        {" 1,0,0,0,-1,0\nn\n", 2127647},
+        {" 0.2,0,4,0,0,-1\nn\n", 2127264},
+        {" 0,1,0,0,0,0,1\nn\n", 2130199},
+        {" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\nn\n", 4254828},
+        {" 1e39\n", 91},
+    };
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{}, std::vector<std::string>{"87=N"}}) {
+        for (const Case& c : cases) {
+            const std::uint64_t before = arithmeticSteps;
+            testing::runScript(c.keys, environment);
+            EXPECT_EQ(arithmeticSteps - before, c.steps)
+                << c.keys << (environment.empty() ? "" : " with 87=N");
+        }
+    }
 }
 
 TEST(Pace, MachinesByName) {

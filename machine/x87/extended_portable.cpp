@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "machine/x87/exact_operations.h"
 #include "machine/x87/extended.h"
 #include "machine/x87/specialize.h"
 
@@ -376,14 +377,7 @@ Ordering compare(Extended a, Extended b, ArithFlags& flags) {
         flags |= flagInvalid;
         return Ordering::unordered;
     }
-    if (a.isZero() && b.isZero()) return Ordering::equal;
-    const bool negative = a.isNegative();
-    if (negative != b.isNegative()) return negative ? Ordering::less : Ordering::greater;
-    // Canonical encodings order by exponent, then significand.
-    const int expA = a.biasedExponent(), expB = b.biasedExponent();
-    if (expA == expB && a.significand == b.significand) return Ordering::equal;
-    const bool aLarger = expA != expB ? expA > expB : a.significand > b.significand;
-    return aLarger != negative ? Ordering::greater : Ordering::less;
+    return orderOfNumbers(a, b);
 }
 
 // ---- Singles -----------------------------------------------------------------------
