@@ -8,6 +8,7 @@
 
 #include "frontends/browser/browser_keys.h"
 #include "frontends/common/cell_reader.h"
+#include "frontends/common/clock_check.h"
 #include "frontends/common/picture_layout.h"
 #include "frontends/common/text_picture.h"
 #include "frontends/common/utf8.h"
@@ -54,9 +55,6 @@ EM_JS(void, pageFinished, (const char* message, int length),
 // page's messages (keys typed ahead, a stop) at least this often while it draws.
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 constexpr double yieldMilliseconds = 100;
-// surfaceChanged comes after every console operation: the clock is read only every so
-// many calls.
-constexpr unsigned changesPerClockCheck = 1024;
 
 // The 25 rows of a text screen as UTF-8, each ending in "\n".
 std::string rowsOfText(const TextScreen& screen) {
@@ -89,8 +87,7 @@ public:
 
     void surfaceChanged() override {
         changed_ = true;
-        if (++changesSinceClockCheck_ < changesPerClockCheck) return;
-        changesSinceClockCheck_ = 0;
+        if (!clockCheck_.due()) return;
         const double now = emscripten_get_now();
         if (now < nextFrame_) return;
         nextFrame_ = now + frameMilliseconds;
@@ -162,7 +159,7 @@ private:
     BrowserKeyboard keyboard_{typeAhead_};
     Surface textPicture_;
     bool changed_ = true;
-    unsigned changesSinceClockCheck_ = 0;
+    ClockCheck<1024> clockCheck_;
     // When the program sends its next picture and takes the page's messages next, in
     // milliseconds.
     double nextFrame_ = 0;

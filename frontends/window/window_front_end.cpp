@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "frontends/common/clock_check.h"
 #include "frontends/common/png_file.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/text_picture.h"
@@ -24,9 +25,6 @@ constexpr const char* windowTitle =
 // How long a note (a screenshot saved) stays in the title.
 constexpr auto noteTime = std::chrono::seconds(4);
 
-// surfaceChanged comes after every console operation: the clock is read only every so
-// many calls.
-constexpr unsigned changesPerClockCheck = 64;
 // Presenting may take at most about this share of the time the program runs: where a
 // frame is slow to draw (a software rasteriser), frames come less often.
 constexpr int presentTimeShare = 32;
@@ -48,8 +46,7 @@ public:
 
     void surfaceChanged() override {
         changed_ = true;
-        if (++changesSinceClockCheck_ < changesPerClockCheck) return;
-        changesSinceClockCheck_ = 0;
+        if (!clockCheck_.due()) return;
         if (Clock::now() < nextRefresh_) return;
         dropStaleNote();
         handleEvents();
@@ -272,7 +269,7 @@ private:
     Surface textPicture_;
     bool changed_ = true;
     bool closeRequested_ = false;
-    unsigned changesSinceClockCheck_ = 0;
+    ClockCheck<64> clockCheck_;
     Clock::duration refreshInterval_;
     Clock::time_point nextRefresh_{};
     Clock::duration lastPresentCost_{};

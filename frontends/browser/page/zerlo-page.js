@@ -109,6 +109,14 @@ var Module = {};
   };
   let timedRun = null;  // resolves a run started by zerloTimedRun
 
+  // Hands a timed run its time; false if the run that ended was not one.
+  function endTimedRun(milliseconds) {
+    if (!timedRun) return false;
+    timedRun(milliseconds);
+    timedRun = null;
+    return true;
+  }
+
   const fromWorker = {
     ready() {
       workerReady = true;
@@ -128,10 +136,7 @@ var Module = {};
     },
     finished({ message, milliseconds }) {
       running = false;
-      if (timedRun) {
-        timedRun(milliseconds);
-        timedRun = null;
-      }
+      endTimedRun(milliseconds);
       if (restartWanted) {
         restartWanted = false;
         start();
@@ -145,11 +150,7 @@ var Module = {};
     },
     ranWithoutPage({ milliseconds }) {
       running = false;
-      if (timedRun) {
-        timedRun(milliseconds);
-        timedRun = null;
-        return;
-      }
+      if (endTimedRun(milliseconds)) return;
       // Refused before the run began (a wrong script in the address): standard error says why.
       document.body.dataset.state = "error";
       endedText.textContent = "The program did not start.";

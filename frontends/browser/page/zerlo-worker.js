@@ -59,8 +59,15 @@
     },
   };
 
+  // The program compiled by the page, which sends it first.
+  let compiled;
+  const programCompiled = new Promise((done) => { compiled = done; });
+
   // The page's messages, in the order it sent them.
   const handlers = {
+    module(module) {
+      compiled(module);
+    },
     run(args) {
       runStarted = false;
       runStart = performance.now();
@@ -88,11 +95,6 @@
       wakeProgram();
     },
   };
-  // The program compiled by the page, which sends it first.
-  let compiled;
-  const programCompiled = new Promise((done) => { compiled = done; });
-  handlers.module = (module) => compiled(module);
-
   onmessage = ({ data }) => {
     for (const [name, value] of Object.entries(data)) handlers[name](value);
   };
