@@ -133,7 +133,8 @@ protected:
     }
 
     // A shell in a detached pane of the given size, its prompt "$ ", with a line of its
-    // own output on the screen.
+    // own output on the screen and its prompt back after it, so that what is typed next is
+    // not typed ahead of that output.
     void startShell(int columns = 80, int rows = 25) {
         tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
               "env PS1='$ ' sh"});
@@ -143,6 +144,7 @@ protected:
                   " 2>/dev/null; do sleep 1; done; tmux -S " + dir_ +
                   "/socket kill-server; rm -rf " + dir_});
         typeLine("echo prior-content");
+        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
     }
 
     void type(const std::string& text) { tmux({"send-keys", "-l", "--", text}); }
@@ -260,6 +262,7 @@ TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
         ASSERT_NO_FATAL_FAILURE(traceParabola(static_cast<std::size_t>(height)));
         typeLine("clear");
         typeLine("echo prior-content");
+        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
     }
 }
 
@@ -349,6 +352,7 @@ TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
             exactStatus ? std::optional<int>(128 + c.signal) : std::nullopt));
         typeLine("clear");
         typeLine("echo prior-content");
+        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
     }
 }
 
@@ -385,6 +389,7 @@ TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
         EXPECT_EQ(rows[0].find("1,05"), std::string::npos) << rows[0];
         typeLine("clear");
         typeLine("echo prior-content");
+        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
     }
 }
 
