@@ -133,8 +133,7 @@ protected:
     }
 
     // A shell in a detached pane of the given size, its prompt "$ ", with a line of its
-    // own output on the screen and its prompt back after it, so that what is typed next is
-    // not typed ahead of that output.
+    // own output on the screen.
     void startShell(int columns = 80, int rows = 25) {
         tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
               "env PS1='$ ' sh"});
@@ -143,8 +142,28 @@ protected:
               "while kill -0 " + std::to_string(getpid()) +
                   " 2>/dev/null; do sleep 1; done; tmux -S " + dir_ +
                   "/socket kill-server; rm -rf " + dir_});
+        ASSERT_NO_FATAL_FAILURE(showPriorContent());
+    }
+
+    // The shell's own line of output, typed only at a prompt on an empty screen and waited
+    // for with the prompt after it. A line typed ahead of a prompt is echoed before the
+    // prompt, and its output then follows the prompt instead of standing on a line of its
+    // own.
+    void showPriorContent() {
+        ASSERT_TRUE(waitUntil([&] {
+            const std::vector<std::string> rows = linesOf(screen());
+            for (std::size_t row = 1; row < rows.size(); ++row)
+                if (!rows[row].empty()) return false;
+            return !rows.empty() && rows[0] == "$";
+        })) << screen();
         typeLine("echo prior-content");
         ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
+    }
+
+    // The screen cleared, then the shell's line of output again.
+    void clearAndShowPriorContent() {
+        typeLine("clear");
+        ASSERT_NO_FATAL_FAILURE(showPriorContent());
     }
 
     void type(const std::string& text) { tmux({"send-keys", "-l", "--", text}); }
@@ -260,9 +279,7 @@ TEST_F(TerminalFrontEnd, ParabolaIsTracedThenTheTerminalGivenBack) {
         SCOPED_TRACE(height);
         tmux({"resize-window", "-x", "80", "-y", std::to_string(height)});
         ASSERT_NO_FATAL_FAILURE(traceParabola(static_cast<std::size_t>(height)));
-        typeLine("clear");
-        typeLine("echo prior-content");
-        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
     }
 }
 
@@ -350,9 +367,7 @@ TEST_F(TerminalFrontEnd, SignalsGiveTheTerminalBack) {
 #endif
         ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(
             exactStatus ? std::optional<int>(128 + c.signal) : std::nullopt));
-        typeLine("clear");
-        typeLine("echo prior-content");
-        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
     }
 }
 
@@ -387,9 +402,7 @@ TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0].rfind("a11,a12,a22,a13,a23,a33? 1,0", 0), 0u) << rows[0];
         EXPECT_EQ(rows[0].find("1,05"), std::string::npos) << rows[0];
-        typeLine("clear");
-        typeLine("echo prior-content");
-        ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
     }
 }
 
