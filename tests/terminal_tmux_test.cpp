@@ -237,13 +237,17 @@ protected:
     void expectTerminalGivenBack(std::optional<int> status) {
         ASSERT_TRUE(waitUntil([&] { return programId() > 0; }));
         ASSERT_TRUE(waitUntil([&] { return processEnded(programId()); })) << screen();
-        // Typed only now: a shell drops the rest of a command line whose program died of
-        // SIGINT.
+        // Typed only now, at the shell's prompt: a shell drops the rest of a command line
+        // whose program died of SIGINT, and a line typed ahead of the prompt stands before it.
+        ASSERT_TRUE(waitUntil([&] {
+            std::vector<std::string> rows = linesOf(screen());
+            while (!rows.empty() && rows.back().empty()) rows.pop_back();
+            return !rows.empty() && rows.back() == "$";
+        })) << screen();
         typeLine("echo status=$?; stty -g > " + dir_ + "/after");
         ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/after").empty(); })) << screen();
         const std::string shown = screen();
-        // The shell's answer, "status=N": at the start of a line, or after the prompt when the
-        // command was typed ahead of it (unlike the command's own "status=$?").
+        // The shell's answer, "status=N" (unlike the command's own "status=$?").
         std::size_t at = shown.rfind("status=");
         while (at != std::string::npos && !std::isdigit(static_cast<unsigned char>(shown[at + 7])))
             at = at == 0 ? std::string::npos : shown.rfind("status=", at - 1);
