@@ -17,3 +17,11 @@ self.zerloCall = function (module, name, strings, ...numbers) {
     pointers.forEach((at) => module._free(at));
   }
 };
+
+// A module's instantiateWasm: the instance made from the program the promise compiles, so
+// that the page and the worker compile it only once between them.
+self.zerloInstantiateFrom = (compiled) => (imports, receive) => {
+  compiled.then((module) => WebAssembly.instantiate(module, imports)
+                                      .then((instance) => receive(instance, module)));
+  return {};
+};

@@ -102,11 +102,7 @@ var Module = {};
     .catch(() => fetch("zerlo.wasm").then((response) => response.arrayBuffer())
                                      .then((bytes) => WebAssembly.compile(bytes)));
   compiled.then((module) => send({ module }));
-  Module.instantiateWasm = (imports, receive) => {
-    compiled.then((module) => WebAssembly.instantiate(module, imports)
-                                          .then((instance) => receive(instance, module)));
-    return {};
-  };
+  Module.instantiateWasm = zerloInstantiateFrom(compiled);
   let timedRun = null;  // resolves a run started by zerloTimedRun
 
   // Hands a timed run its time; false if the run that ended was not one.
@@ -160,7 +156,6 @@ var Module = {};
   worker.onmessage = ({ data }) => {
     for (const [name, value] of Object.entries(data)) fromWorker[name](value);
   };
-
 
   function modifiersOf(event) {
     return (event.shiftKey ? modifierShift : 0) | (event.ctrlKey ? modifierCtrl : 0) |

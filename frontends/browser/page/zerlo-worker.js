@@ -4,6 +4,8 @@
 // program's side is frontends/browser/browser_front_end.cpp.
 "use strict";
 
+importScripts("zerlo-calls.js");
+
 (function () {
   const pictureBytes = 640 * 200;
   let keyWaiter = null;  // resumes the program waiting for a key
@@ -28,7 +30,6 @@
   }
 
   const copyOf = (at) => Module.HEAPU8.slice(at, at + pictureBytes);
-
 
   // Called by the program.
   const page = {
@@ -104,11 +105,7 @@
     print: (text) => postMessage({ output: text + "\n" }),
     printErr: (text) => postMessage({ output: text + "\n" }),
     onRuntimeInitialized: () => postMessage({ ready: true }),
-    instantiateWasm(imports, receive) {
-      programCompiled.then((module) => WebAssembly.instantiate(module, imports)
-                                                  .then((instance) => receive(instance, module)));
-      return {};
-    },
+    instantiateWasm: zerloInstantiateFrom(programCompiled),
   };
-  importScripts("zerlo-calls.js", "zerlo.js");
+  importScripts("zerlo.js");
 })();
