@@ -33,7 +33,7 @@ Surface allColours() {
 }
 
 TEST(PngFile, IndexedScreenshotReadsBackPixelForPixel) {
-    const std::string path = testing::scratchPath("zerlo-indexed.png");
+    const std::string path = testing::scratchPath("indexed.png");
     const Surface surface = allColours();
     ASSERT_EQ(writeIndexedPng(path, surface), "");
 
@@ -59,7 +59,7 @@ TEST(PngFile, IndexedScreenshotReadsBackPixelForPixel) {
 }
 
 TEST(PngFile, RgbPictureReadsBackWithItsAspect) {
-    const std::string path = testing::scratchPath("zerlo-rgb.png");
+    const std::string path = testing::scratchPath("rgb.png");
     const std::vector<Rgb> pixels{{255, 0, 0}, {0, 255, 0},     {0, 0, 255},
                                   {1, 2, 3},   {250, 251, 252}, {0, 0, 0}};
     ASSERT_EQ(writeRgbPng(path, 3, 2, pixels, screenPixelAspect), "");
@@ -79,7 +79,7 @@ TEST(PngFile, RgbPictureReadsBackWithItsAspect) {
 
 // 16-bit grey with alpha, interlaced: every transform of the reader at once.
 TEST(PngFile, ReadsOtherFormatsAsEightBitRgb) {
-    const std::string path = testing::scratchPath("zerlo-grey.png");
+    const std::string path = testing::scratchPath("grey.png");
     constexpr png_uint_32 width = 5;
     constexpr png_uint_32 height = 3;
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -130,17 +130,17 @@ TEST(PngFile, ReadFailuresAreReported) {
     EXPECT_FALSE(readPng("/nonexistent-directory/screen.png", error));
     EXPECT_NE(error, "");
 
-    const std::string text = testing::scratchPath("zerlo-not-a-png.png");
+    const std::string text = testing::scratchPath("not-a-png.png");
     std::ofstream(text) << "just some text, longer than a signature";
     error.clear();
     EXPECT_FALSE(readPng(text, error));
     EXPECT_EQ(error, "not a PNG file");
 
     // A screenshot cut in half: the header is fine, the image data ends early.
-    const std::string whole = testing::scratchPath("zerlo-whole.png");
+    const std::string whole = testing::scratchPath("whole.png");
     ASSERT_EQ(writeIndexedPng(whole, allColours()), "");
     const std::vector<char> bytes = fileBytes(whole);
-    const std::string cut = testing::scratchPath("zerlo-cut.png");
+    const std::string cut = testing::scratchPath("cut.png");
     std::ofstream(cut, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     error.clear();

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -150,12 +149,8 @@ protected:
     // prompt, and its output then follows the prompt instead of standing on a line of its
     // own.
     void showPriorContent() {
-        ASSERT_TRUE(waitUntil([&] {
-            const std::vector<std::string> rows = linesOf(screen());
-            for (std::size_t row = 1; row < rows.size(); ++row)
-                if (!rows[row].empty()) return false;
-            return !rows.empty() && rows[0] == "$";
-        })) << screen();
+        ASSERT_TRUE(waitUntil([&] { return rowsShown() == std::vector<std::string>{"$"}; }))
+            << screen();
         typeLine("echo prior-content");
         ASSERT_TRUE(waitForText("\nprior-content\n$")) << screen();
     }
@@ -174,6 +169,12 @@ protected:
     }
 
     std::string screen() { return tmux({"capture-pane", "-p"}); }
+    // The screen's rows down to the last that holds anything.
+    std::vector<std::string> rowsShown() {
+        std::vector<std::string> rows = linesOf(screen());
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        return rows;
+    }
     std::string screenWithColours() { return tmux({"capture-pane", "-p", "-e"}); }
     std::string history() { return tmux({"capture-pane", "-p", "-S", "-"}); }
     bool alternateScreenOn() { return tmux({"display-message", "-p", "#{alternate_on}"}) == "1\n"; }
@@ -240,19 +241,15 @@ protected:
         // Typed only now, at the shell's prompt: a shell drops the rest of a command line
         // whose program died of SIGINT, and a line typed ahead of the prompt stands before it.
         ASSERT_TRUE(waitUntil([&] {
-            std::vector<std::string> rows = linesOf(screen());
-            while (!rows.empty() && rows.back().empty()) rows.pop_back();
+            const std::vector<std::string> rows = rowsShown();
             return !rows.empty() && rows.back() == "$";
         })) << screen();
         typeLine("echo status=$?; stty -g > " + dir_ + "/after");
         ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/after").empty(); })) << screen();
         const std::string shown = screen();
-        // The shell's answer, "status=N" (unlike the command's own "status=$?").
-        std::size_t at = shown.rfind("status=");
-        while (at != std::string::npos && !std::isdigit(static_cast<unsigned char>(shown[at + 7])))
-            at = at == 0 ? std::string::npos : shown.rfind("status=", at - 1);
+        const std::size_t at = shown.rfind("\nstatus=");
         ASSERT_NE(at, std::string::npos) << shown;
-        const int reported = std::atoi(shown.c_str() + at + 7);
+        const int reported = std::atoi(shown.c_str() + at + 8);
         if (status) {
             EXPECT_EQ(reported, *status) << shown;
         } else {

@@ -138,33 +138,30 @@ test("a run-time error shows its message on the text screen", async () => {
 test("a new pace starts a new run, at a key wait and mid-trace; the button saves the screenshot", async () => {
   const opened = await openAtPrompt();
   const { page } = opened;
-  const helpShownAgain = async () => {
+  // The run stops, a new one shows the help screen, and the ellipse is typed past it.
+  const ellipseAtNewPace = async (pace) => {
+    await page.selectOption("#pace", pace);
     await page.waitForFunction(() => !window.zerloScreenText().includes("a11,a12"), null,
                                { timeout: 10000 });
     await waitForText(page, "Premi un tasto");
+    await page.focus("#keys");
+    await page.keyboard.type(ellipse);
+    await page.keyboard.press("Enter");
   };
-  // At the coefficients' prompt: the run stops and a new one shows the help screen.
-  await page.selectOption("#pace", "386");
-  await helpShownAgain();
-  await page.focus("#keys");
-  await page.keyboard.type(` ${ellipse.slice(1)}`);
-  await page.keyboard.press("Enter");
+  // At the coefficients' prompt.
+  await ellipseAtNewPace("386");
   // At a 386's pace the pass takes half a minute: the trace, whose grid values show on
   // row 2, is still growing here.
   await page.waitForFunction(() => /\d/.test(window.zerloScreenText().split("\n")[1]), null,
                              { timeout: 10000 });
   assert.doesNotMatch(await screenText(page), /Ancora/);
-  await page.selectOption("#pace", "");
-  await helpShownAgain();
-  await page.focus("#keys");
-  await page.keyboard.type(` ${ellipse.slice(1)}`);
-  await page.keyboard.press("Enter");
+  await ellipseAtNewPace("");
   await waitForText(page, "Ancora? (S/N)");
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#screenshot")]);
   assert.match(download.suggestedFilename(), /^zerlo-\d{4}\.png$/);
   const saved = readFileSync(await download.path());
   assert.deepEqual(saved, pngOfDataUrl(await page.evaluate(() => window.zerloScreenshot())));
-  assert.equal(comparePictures("button", saved, nativeRun(`${ellipse}\n`).png).differing, 0);
+  await expectSamePicture(page, "button", `${ellipse}\n`);
   expectOwnRequestsOnly(opened);
   await page.close();
 });
