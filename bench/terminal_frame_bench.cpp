@@ -24,16 +24,17 @@ Surface ellipsePicture() {
 void terminalFrameOneCellChanged(benchmark::State& state) {
     Surface surface = ellipsePicture();
     FrameWriter writer(ColourDepth::trueColour);
+    ScreenCells cells;
     TerminalFrame frame;
     std::string out;
-    frameOfSurface(surface, frame);
+    cells.ofSurface(surface, frame);
     writer.update(frame, out);
     std::uint8_t ink = 0;
     for (auto _ : state) {
         ink ^= 15;
         for (int y = 8; y < 16; ++y) surface.at(4, y) = ink;  // a stroke in row 2, column 1
         out.clear();
-        frameOfSurface(surface, frame);
+        cells.ofSurface(surface, frame);
         writer.update(frame, out);
         benchmark::DoNotOptimize(out.data());
     }
@@ -44,12 +45,13 @@ BENCHMARK(terminalFrameOneCellChanged)->Unit(benchmark::kMicrosecond);
 void terminalFrameRedraw(benchmark::State& state) {
     const Surface surface = ellipsePicture();
     FrameWriter writer(ColourDepth::trueColour);
+    ScreenCells cells;
     TerminalFrame frame;
     std::string out;
     for (auto _ : state) {
         out.clear();
         writer.forget();
-        frameOfSurface(surface, frame);
+        cells.ofSurface(surface, frame);
         writer.update(frame, out);
         benchmark::DoNotOptimize(out.data());
     }

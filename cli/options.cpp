@@ -262,6 +262,9 @@ std::string usageText() {
         "End, Insert, Delete, PgUp, PgDn, F1 to F12), {Ctrl+H} and {Alt+X} chords,\n"
         "{138} a character code by its number, and {{ a literal \"{\".\n"
         "\n"
+        "In the terminal Ctrl+C is the program's key, as on the PC; pressed twice within\n"
+        "two seconds it ends the run, as closing the window does.\n"
+        "\n"
         "Environment: ZERLO_DEBUG=1 shows why a window could not be opened and what the\n"
         "window library says.\n";
     return text;

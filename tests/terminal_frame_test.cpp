@@ -10,9 +10,16 @@
 namespace zerlo {
 namespace {
 
-TerminalCell& cellAt(TerminalFrame& frame, int row, int column) {
-    return frame[cellIndex(row, column)];
+TerminalCell& cellAt(TerminalFrame& frame, int row, int column) { return frame.at(row, column); }
+
+// A frame of the screen's size, all blank.
+TerminalFrame screenFrame() {
+    TerminalFrame frame;
+    frame.resize(textColumns, textRows);
+    return frame;
 }
+
+bool isBraille(char32_t character) { return character >= 0x2800 && character <= 0x28FF; }
 
 void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, bool inverted) {
     const std::uint64_t white = eightPixels(15), black = eightPixels(0);
@@ -32,14 +39,95 @@ TEST(TerminalFrame, CellsOfTheSurface) {
     for (int x = 0; x < 8; ++x) surface.at(x, 20) = 2;  // a green line through the "x"
 
     TerminalFrame frame;
-    frameOfSurface(surface, frame);
+    ScreenCells().ofSurface(surface, frame);
     EXPECT_EQ(cellAt(frame, 1, 1), (TerminalCell{U'A', colourWhite, colourBlack, false}));
     EXPECT_EQ(cellAt(frame, 1, 2), (TerminalCell{U'è', colourWhite, colourBlack, true}));
     EXPECT_EQ(cellAt(frame, 1, 3), TerminalCell{});
     // Dots 1, 2, 3 and 7 (the left column) and dot 4 (top right): U+2800 + 0x4F.
     EXPECT_EQ(cellAt(frame, 2, 5), (TerminalCell{U'\u284F', 12, colourBlack, false}));
     // A glyph with a line through it is a drawing.
-    EXPECT_TRUE(cellAt(frame, 3, 1).character >= 0x2800 && cellAt(frame, 3, 1).character <= 0x28FF);
+    EXPECT_TRUE(isBraille(cellAt(frame, 3, 1).character));
+}
+
+// Text the program wrote stays readable where the curve is drawn over it afterwards, in a
+// row that holds both; a glyph overwritten by a blank, or no longer whole, is gone.
+TEST(TerminalFrame, TextUnderTheCurveStaysText) {
+    Surface surface;
+    const std::string typed = "1,0,0";
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        drawGlyph(surface, 1, static_cast<int>(i) + 1, static_cast<std::uint8_t>(typed[i]), false);
+    ScreenCells cells;
+    TerminalFrame frame;
+    cells.ofSurface(surface, frame);
+    // Curve dots over "1" and over the first "0", then a dot in the blank cell after them.
+    surface.at(0, 7) = 15;
+    surface.at(8 * 2, 7) = 15;
+    surface.at(8 * 5 + 3, 3) = 15;
+    cells.ofSurface(surface, frame);
+    std::u32string row;
+    for (int column = 1; column <= 6; ++column) row.push_back(cellAt(frame, 1, column).character);
+    EXPECT_EQ(row.substr(0, 5), U"1,0,0");
+    EXPECT_TRUE(isBraille(row[5]));
+    // A fresh reader never saw the text alone: the cells with dots are drawings.
+    TerminalFrame fresh;
+    ScreenCells().ofSurface(surface, fresh);
+    EXPECT_TRUE(isBraille(cellAt(fresh, 1, 1).character));
+    EXPECT_EQ(cellAt(fresh, 1, 2).character, U',');
+    // The "1" cut into (a pixel of its pattern cleared) is no longer text.
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) surface.at(x, y) = 0;
+    surface.at(0, 7) = 15;
+    cells.ofSurface(surface, frame);
+    EXPECT_TRUE(isBraille(cellAt(frame, 1, 1).character));
+}
+
+// At scale 2 each screen cell is 2 × 2 terminal cells: a character in the first, blanks
+// beside and below it, a drawing in dots of 2 × 1 pixels, a line glyph as dots.
+TEST(TerminalFrame, CellsAtTwiceTheSize) {
+    Surface surface;
+    drawGlyph(surface, 1, 1, 'A', false);
+    drawGlyph(surface, 1, 2, ' ', true);  // the block cursor on a blank
+    surface.at(8 * 4, 8) = 12;            // the top left pixel of row 2, column 5
+    for (int x = 8 * 9; x < 8 * 10; ++x) surface.at(x, 8 * 2 + 4) = 15;  // ─ in row 3
+    ScreenCells cells;
+    cells.setScale(2);
+    TerminalFrame frame;
+    cells.ofSurface(surface, frame);
+    ASSERT_EQ(frame.columns, 160);
+    ASSERT_EQ(frame.rows, 50);
+    EXPECT_EQ(cellAt(frame, 1, 1).character, U'A');
+    for (const auto& [row, column] : {std::pair{1, 2}, {2, 1}, {2, 2}})
+        EXPECT_EQ(cellAt(frame, row, column), TerminalCell{}) << row << "," << column;
+    for (const auto& [row, column] : {std::pair{1, 3}, {1, 4}, {2, 3}, {2, 4}})
+        EXPECT_TRUE(cellAt(frame, row, column).reverse) << row << "," << column;
+    EXPECT_EQ(cellAt(frame, 3, 9), (TerminalCell{U'\u2801', 12}));
+    EXPECT_EQ(cellAt(frame, 3, 10).character, U'\u2800');
+    // Pixel row 4 of the cell is the top dot row of its lower half: dots 1 and 4.
+    EXPECT_EQ(cellAt(frame, 6, 19).character, U'\u2809');
+    EXPECT_EQ(cellAt(frame, 6, 20).character, U'\u2809');
+    EXPECT_EQ(cellAt(frame, 5, 19).character, U'\u2800');
+}
+
+TEST(TerminalFrame, ThePictureFitsTheTerminal) {
+    struct Case {
+        int columns, rows;
+        std::optional<PictureFit> fit;
+    };
+    const Case cases[] = {
+        {80, 24, PictureFit{1, 1, 1, 24}},
+        {80, 25, PictureFit{1, 1, 1, 25}},
+        {120, 40, PictureFit{1, 8, 21, 25}},
+        {159, 49, PictureFit{1, 13, 40, 25}},
+        {160, 50, PictureFit{2, 1, 1, 50}},
+        {200, 60, PictureFit{2, 6, 21, 50}},
+        {250, 80, PictureFit{3, 3, 6, 75}},
+        {79, 30, std::nullopt},
+        {200, 23, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(fitPicture(c.columns, c.rows), c.fit);
+    }
 }
 
 TEST(TerminalFrame, CellsOfTheTextScreen) {
@@ -47,7 +135,7 @@ TEST(TerminalFrame, CellsOfTheTextScreen) {
     screen.at(3, 1) = TextCell{'E', 7};
     screen.at(3, 2) = TextCell{138, 0x1E};  // yellow on blue
     TerminalFrame frame;
-    frameOfText(screen, frame);
+    ScreenCells().ofText(screen, frame);
     EXPECT_EQ(cellAt(frame, 3, 1), (TerminalCell{U'E', colourLightGrey, colourBlack, false}));
     EXPECT_EQ(cellAt(frame, 3, 2), (TerminalCell{U'è', 14, 1, false}));
     EXPECT_EQ(cellAt(frame, 1, 1), (TerminalCell{U' ', colourLightGrey, colourBlack, false}));
@@ -55,7 +143,7 @@ TEST(TerminalFrame, CellsOfTheTextScreen) {
 
 TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
     FrameWriter writer(ColourDepth::basic16);
-    TerminalFrame frame{};
+    TerminalFrame frame = screenFrame();
     std::string out;
     writer.update(frame, out);
     // Every cell once, a cursor move at the start of each row ("\x1b[9;1H" is 6 bytes,
@@ -87,7 +175,7 @@ TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
 // A terminal one row short shows rows 1 to 24, or 2 to 25 once row 25 holds text (a
 // drawing's braille does not count); each row on the terminal's row from 1.
 TEST(TerminalFrame, AViewOfTwentyFourRows) {
-    TerminalFrame frame{};
+    TerminalFrame frame = screenFrame();
     cellAt(frame, 25, 38) = TerminalCell{U'\u28B8'};
     EXPECT_FALSE(rowHoldsText(frame, 25));
     FrameWriter writer(ColourDepth::none);
@@ -105,10 +193,18 @@ TEST(TerminalFrame, AViewOfTwentyFourRows) {
     EXPECT_NE(out.find("\x1b[24;1HE"), std::string::npos) << out;
     EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
     EXPECT_NE(out.find("\u28B8"), std::string::npos);
+
+    // Placed in a larger terminal: the frame's rows and columns from its top left cell.
+    writer.setView(1, 25, 8, 21);
+    out.clear();
+    writer.update(frame, out);
+    EXPECT_EQ(out.rfind("\x1b[8;21H", 0), 0u) << out.substr(0, 20);
+    EXPECT_NE(out.find("\x1b[32;21HE"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[9;21H"), std::string::npos);
 }
 
 TEST(TerminalFrame, ColourEscapesForEachDepth) {
-    TerminalFrame frame{};
+    TerminalFrame frame = screenFrame();
     cellAt(frame, 1, 1) = TerminalCell{U'x', 6, 8};  // brown on dark grey
     const auto firstCell = [&](ColourDepth depth) {
         FrameWriter writer(depth);

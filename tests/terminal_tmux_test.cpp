@@ -269,6 +269,27 @@ protected:
 
     void traceParabola(std::size_t height);
 
+    // The picture's rows as --text reads them (the same keys headless give the same rows),
+    // but for the typed line, where --text reads the curve's dots over the first digit and
+    // the terminal shows the text the program wrote.
+    void expectParabolaRows(std::vector<std::string> rows, std::size_t height) {
+        std::vector<std::string> command = testing::zerloCommand();
+        command.insert(command.end(), {"--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
+        std::vector<std::string> expected = linesOf(runProgram(command).output);
+        expected.resize(height);
+        const std::u32string typed = U"a11,a12,a22,a13,a23,a33? 1,0,0,0,-1,0";
+        ASSERT_FALSE(rows.empty());
+        const std::u32string shown = charactersOf(rows[0]);
+        const std::u32string read = charactersOf(expected[0]);
+        ASSERT_GE(read.size(), typed.size()) << expected[0];
+        EXPECT_NE(read.substr(0, typed.size()), typed) << "no curve over the typed line";
+        EXPECT_EQ(shown.substr(0, typed.size()), typed) << rows[0];
+        EXPECT_EQ(shown.substr(typed.size()), read.substr(typed.size())) << rows[0];
+        rows.erase(rows.begin());
+        expected.erase(expected.begin());
+        EXPECT_EQ(rows, expected);
+    }
+
     std::string dir_;
 };
 
@@ -306,19 +327,97 @@ void TerminalFrontEnd::traceParabola(std::size_t height) {
         }
     }
     EXPECT_GE(curveCells, 20) << screen();
-    // The cells read as --text reads them: the same keys headless give the same rows.
-    std::vector<std::string> command = testing::zerloCommand();
-    command.insert(command.end(), {"--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
-    const Finished headless = runProgram(command);
-    std::vector<std::string> expected = linesOf(headless.output);
-    expected.resize(height);
-    EXPECT_EQ(rows, expected);
+    ASSERT_NO_FATAL_FAILURE(expectParabolaRows(rows, height));
     // The block cursor after the answer prompt is a blank in reverse video.
     const std::vector<std::string> coloured = linesOf(screenWithColours());
     EXPECT_NE(coloured[1].find("? \x1b[7m \x1b[0m"), std::string::npos) << coloured[1];
 
     typeLine("n");
     ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+}
+
+// A larger terminal: the picture as large as whole cells allow, centred. At 120 × 40 all 25
+// rows (one more than at 80 × 24) in the middle; at 160 × 50 each screen cell is 2 × 2
+// terminal cells, a character in the first of them.
+TEST_F(TerminalFrontEnd, ThePictureFillsALargerTerminal) {
+    startShell(120, 40);
+    ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());
+    typeLine("1,0,0,0,-1,0");
+    ASSERT_TRUE(waitForText("Ancora? (S/N) ? ")) << screen();
+    std::vector<std::string> rows = linesOf(screen());
+    ASSERT_EQ(rows.size(), 40u);
+    // Rows 8 to 32, columns 21 to 100; nothing around them.
+    std::vector<std::string> picture;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::u32string cells = charactersOf(rows[row]);
+        if (row < 7 || row >= 32) {
+            EXPECT_TRUE(cells.empty()) << "row " << row + 1 << ": " << rows[row];
+            continue;
+        }
+        ASSERT_GE(cells.size(), 21u) << "row " << row + 1 << ": " << rows[row];
+        EXPECT_LE(cells.size(), 100u) << "row " << row + 1 << ": " << rows[row];
+        EXPECT_EQ(cells.substr(0, 20), std::u32string(20, U' ')) << "row " << row + 1;
+        std::string text;
+        for (const char32_t character : cells.substr(20)) appendUtf8(text, character);
+        picture.push_back(text);
+    }
+    // The y axis reaches row 25, which 80 × 24 leaves out.
+    ASSERT_EQ(picture.size(), 25u);
+    EXPECT_TRUE(isBraille(charactersOf(picture[24]).at(37))) << picture[24];
+    ASSERT_NO_FATAL_FAILURE(expectParabolaRows(picture, 25));
+
+    tmux({"resize-window", "-x", "160", "-y", "50"});
+    const auto spaced = [](std::u32string_view text) {
+        std::u32string wide;
+        for (const char32_t character : text) wide += {character, U' '};
+        return wide;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<std::string> now = linesOf(screen());
+        return now.size() == 50 && charactersOf(now[0]).starts_with(spaced(U"a11,a12"));
+    })) << screen();
+    rows = linesOf(screen());
+    EXPECT_TRUE(charactersOf(rows[0]).starts_with(spaced(U"a11,a12,a22,a13,a23,a33? 1,0,0,0,-1,0")))
+        << rows[0];
+    EXPECT_TRUE(charactersOf(rows[38]).starts_with(spaced(U"parabola non degenere"))) << rows[38];
+    for (const std::size_t row : {1u, 39u})
+        EXPECT_TRUE(charactersOf(rows[row]).starts_with(U"   "));
+    // The y axis, pixel column 300: the second terminal column of screen column 38.
+    for (std::size_t row = 4; row < 50; ++row) {
+        if (row == 38) continue;
+        const std::u32string cells = charactersOf(rows[row]);
+        ASSERT_GE(cells.size(), 76u) << "row " << row + 1 << ": " << rows[row];
+        EXPECT_TRUE(isBraille(cells[75])) << "row " << row + 1 << ": " << rows[row];
+    }
+    typeLine("n");
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+}
+
+// Ctrl+C is the program's key, as on the PC; a second one within two seconds ends the run
+// as closing the window does: the outputs written, the terminal given back, status 0.
+TEST_F(TerminalFrontEnd, CtrlCTwiceEndsTheRun) {
+    startShell();
+    // At the speed of the IBM PC a pass takes about nine minutes.
+    ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp("--pace pc --screenshot " + dir_ + "/shot.png"));
+    typeLine("0.2,0,4,0,0,-1");
+    ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
+    press("C-c");
+    ASSERT_TRUE(waitForText("Ctrl+C again to quit")) << screen();
+    // The run goes on: the scan position moves on row 2.
+    const std::string position = linesOf(screen()).at(1);
+    ASSERT_TRUE(waitUntil([&] { return linesOf(screen()).at(1) != position; })) << screen();
+    EXPECT_TRUE(alternateScreenOn());
+    // The hint goes, with the time to quit.
+    ASSERT_TRUE(waitUntil([&] { return screen().find("again to quit") == std::string::npos; }))
+        << screen();
+    EXPECT_TRUE(alternateScreenOn());
+    EXPECT_NE(screen().find("ellisse non degenere"), std::string::npos) << screen();
+
+    tmux({"send-keys", "C-c", "C-c"});
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+    const std::string shot = readFile(dir_ + "/shot.png");
+    ASSERT_GT(shot.size(), 8u);
+    EXPECT_EQ(shot.substr(1, 3), "PNG");
 }
 
 TEST_F(TerminalFrontEnd, TheErrorMessageFollowsTheCommandLine) {

@@ -101,17 +101,46 @@ CellContent readCell(const Surface& surface, int row, int column) {
 }
 
 char32_t brailleOfCell(const Surface& surface, int row, int column) {
-    // The dot bit of each 4 × 2 block: dots 1, 2, 3, 7 down the left, 4, 5, 6, 8 down the right.
+    return brailleOfCellPart(surface, row, column, 1, 0, 0);
+}
+
+char32_t brailleOfCellPart(const Surface& surface, int row, int column, int parts, int partRow,
+                           int partColumn) {
+    // The dot bit of each place: dots 1, 2, 3, 7 down the left, 4, 5, 6, 8 down the right.
     static constexpr std::uint8_t dotBits[4][2] = {
         {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    // The pixels [first, end) that dot `index` of `count` across the cell overlaps.
+    const auto span = [](int index, int count, int& first, int& end) {
+        first = index * cellSize / count;
+        end = ((index + 1) * cellSize + count - 1) / count;
+    };
+    const std::uint8_t* cell = cellPixels(surface, row, column);
     unsigned dots = 0;
-    for (int y = 0; y < cellSize; ++y) {
-        const std::uint8_t* pixels = cellRow(surface, row, column, y);
-        for (int x = 0; x < cellSize; ++x) {
-            if (pixels[x] != colourBlack) dots |= dotBits[y / 2][x / 4];
+    for (int dotRow = 0; dotRow < 4; ++dotRow) {
+        int top = 0, bottom = 0;
+        span(partRow * 4 + dotRow, 4 * parts, top, bottom);
+        for (int dotColumn = 0; dotColumn < 2; ++dotColumn) {
+            int left = 0, right = 0;
+            span(partColumn * 2 + dotColumn, 2 * parts, left, right);
+            bool lit = false;
+            for (int y = top; y < bottom && !lit; ++y) {
+                for (int x = left; x < right; ++x) lit = lit || cell[y * screenWidth + x] != 0;
+            }
+            if (lit) dots |= dotBits[dotRow][dotColumn];
         }
     }
     return U'\u2800' + dots;
+}
+
+bool glyphWholeInCell(const Surface& surface, int row, int column, std::uint8_t code) {
+    for (int y = 0; y < cellSize; ++y) {
+        const std::uint8_t* pixels = cellRow(surface, row, column, y);
+        const std::uint8_t glyphRow = glyphRows[code][static_cast<std::size_t>(y)];
+        for (int x = 0; x < cellSize; ++x) {
+            if (glyphPixelLit(glyphRow, x) && pixels[x] == colourBlack) return false;
+        }
+    }
+    return true;
 }
 
 std::string screenText(const Surface& surface) {

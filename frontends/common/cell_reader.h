@@ -31,6 +31,15 @@ CellContent readCell(const Surface& surface, int row, int column);
 // of 4 × 2 pixels and is raised when any pixel of the block is not colour 0.
 char32_t brailleOfCell(const Surface& surface, int row, int column);
 
+// The same for one of `parts` × `parts` equal parts of the cell (part row and column from 0):
+// the cell's 2·parts × 4·parts dots, each raised when any pixel it overlaps is not colour 0.
+char32_t brailleOfCellPart(const Surface& surface, int row, int column, int parts, int partRow,
+                           int partColumn);
+
+// Whether every pixel of the glyph's pattern is lit (not colour 0) in the cell: a glyph that
+// was written there is still whole under what was drawn over it.
+bool glyphWholeInCell(const Surface& surface, int row, int column, std::uint8_t code);
+
 // The 25 rows as UTF-8, each ending in "\n", trailing blanks kept: a glyph or an inverted glyph
 // gives its character, a blank a space, a drawing its braille pattern.
 std::string screenText(const Surface& surface);

@@ -1,5 +1,6 @@
 #include "frontends/terminal/terminal_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frontends/common/cell_reader.h"
@@ -28,20 +29,8 @@ std::uint8_t inkOfCell(const Surface& surface, int row, int column) {
     return ink;
 }
 
-TerminalCell cellOfSurface(const Surface& surface, int row, int column) {
-    const CellContent content = readCell(surface, row, column);
-    switch (content.kind) {
-        case CellKind::blank:
-            return TerminalCell{};
-        case CellKind::glyph:
-            return TerminalCell{unicodeOfCp437(content.code)};
-        case CellKind::invertedGlyph:
-            return TerminalCell{unicodeOfCp437(content.code), colourWhite, colourBlack, true};
-        case CellKind::drawing:
-            break;
-    }
-    return TerminalCell{brailleOfCell(surface, row, column), inkOfCell(surface, row, column)};
-}
+// Line and block graphics (code page 437's 176 to 223), which drawings match too.
+bool isLineGraphic(std::uint8_t code) { return code >= 176 && code <= 223; }
 
 // The PC's colour order (blue, green, red bits) in the ANSI colour order (red, green,
 // blue bits), for the 16-colour escapes.
@@ -112,27 +101,97 @@ bool contains(const char* text, std::string_view part) {
 
 }  // namespace
 
-void frameOfSurface(const Surface& surface, TerminalFrame& frame) {
-    for (int row = 1; row <= textRows; ++row) {
-        for (int column = 1; column <= textColumns; ++column) {
-            frame[cellIndex(row, column)] = cellOfSurface(surface, row, column);
+void TerminalFrame::resize(int newColumns, int newRows) {
+    columns = newColumns;
+    rows = newRows;
+    cells.assign(static_cast<std::size_t>(columns * rows), TerminalCell{});
+}
+
+std::optional<PictureFit> fitPicture(int columns, int rows) {
+    if (columns < textColumns || rows < textRows - 1) return std::nullopt;
+    const int scale = std::max(1, std::min(columns / textColumns, rows / textRows));
+    const int shown = std::min(rows, textRows * scale);
+    return PictureFit{scale, (rows - shown) / 2 + 1, (columns - textColumns * scale) / 2 + 1,
+                      shown};
+}
+
+std::optional<TerminalCell> ScreenCells::textOfCell(const Surface& surface, int row, int column) {
+    const CellContent content = readCell(surface, row, column);
+    std::int16_t& written = written_[cellIndex(row, column)];
+    const bool graphic = scale_ > 1 && isLineGraphic(content.code);
+    switch (content.kind) {
+        case CellKind::blank:
+            written = -1;
+            return TerminalCell{};
+        case CellKind::glyph:
+            if (graphic) break;
+            // A line glyph is more likely an axis than text: the curve crossing it shows.
+            written = isLineGraphic(content.code) ? -1 : content.code;
+            return TerminalCell{unicodeOfCp437(content.code)};
+        case CellKind::invertedGlyph:
+            if (graphic) break;
+            written = -1;
+            return TerminalCell{unicodeOfCp437(content.code), colourWhite, colourBlack, true};
+        case CellKind::drawing:
+            if (written >= 0 &&
+                glyphWholeInCell(surface, row, column, static_cast<std::uint8_t>(written)))
+                return TerminalCell{unicodeOfCp437(static_cast<std::uint8_t>(written))};
+            written = -1;
+            break;
+    }
+    return std::nullopt;
+}
+
+void ScreenCells::place(TerminalFrame& frame, int row, int column, TerminalCell cell) const {
+    const int top = (row - 1) * scale_ + 1;
+    const int left = (column - 1) * scale_ + 1;
+    for (int y = 0; y < scale_; ++y) {
+        for (int x = 0; x < scale_; ++x) {
+            TerminalCell& part = frame.at(top + y, left + x);
+            part = cell;
+            if (x != 0 || y != 0) part.character = U' ';
         }
     }
 }
 
-void frameOfText(const TextScreen& screen, TerminalFrame& frame) {
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        const TextCell cell = screen.cells[i];
-        const AttributeColours colours = coloursOfAttribute(cell.attribute);
-        frame[i] =
-            TerminalCell{unicodeOfCp437(cell.character), colours.foreground, colours.background};
+void ScreenCells::ofSurface(const Surface& surface, TerminalFrame& frame) {
+    frame.resize(textColumns * scale_, textRows * scale_);
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            if (const std::optional<TerminalCell> text = textOfCell(surface, row, column)) {
+                place(frame, row, column, *text);
+                continue;
+            }
+            // A drawing: its braille patterns, part by part.
+            const TerminalCell cell{U' ', inkOfCell(surface, row, column)};
+            for (int y = 0; y < scale_; ++y) {
+                for (int x = 0; x < scale_; ++x) {
+                    TerminalCell& part =
+                        frame.at((row - 1) * scale_ + y + 1, (column - 1) * scale_ + x + 1);
+                    part = cell;
+                    part.character = brailleOfCellPart(surface, row, column, scale_, y, x);
+                }
+            }
+        }
+    }
+}
+
+void ScreenCells::ofText(const TextScreen& screen, TerminalFrame& frame) {
+    frame.resize(textColumns * scale_, textRows * scale_);
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            const TextCell cell = screen.at(row, column);
+            const AttributeColours colours = coloursOfAttribute(cell.attribute);
+            place(frame, row, column,
+                  TerminalCell{unicodeOfCp437(cell.character), colours.foreground,
+                               colours.background});
+        }
     }
 }
 
 bool rowHoldsText(const TerminalFrame& frame, int row) {
-    for (int column = 1; column <= textColumns; ++column) {
-        const TerminalCell& cell =
-            frame[static_cast<std::size_t>((row - 1) * textColumns + column - 1)];
+    for (int column = 1; column <= frame.columns; ++column) {
+        const TerminalCell& cell = frame.at(row, column);
         const bool braille = cell.character >= 0x2800 && cell.character <= 0x28FF;
         if (cell.reverse || (cell.character != U' ' && !braille)) return true;
     }
@@ -151,22 +210,25 @@ ColourDepth colourDepthOf(const char* term, const char* colorTerm, const char* n
 }
 
 void FrameWriter::update(const TerminalFrame& frame, std::string& out) {
+    if (frame.columns != shown_.columns || frame.rows != shown_.rows) known_ = false;
     // Where the terminal's cursor stands (a cell index) and which attributes are in
     // force; unknown at the start, since other output may have come in between.
-    constexpr std::size_t unknown = std::tuple_size_v<TerminalFrame>;
+    const std::size_t columns = static_cast<std::size_t>(frame.columns);
+    const std::size_t unknown = frame.cells.size();
     std::size_t cursor = unknown;
     bool attributesKnown = false;
     TerminalCell attributes;
-    const std::size_t first = static_cast<std::size_t>((firstRow_ - 1) * textColumns);
-    const std::size_t end = first + static_cast<std::size_t>(rows_ * textColumns);
+    const std::size_t first = static_cast<std::size_t>(firstRow_ - 1) * columns;
+    const std::size_t end =
+        std::min(first + static_cast<std::size_t>(rows_) * columns, frame.cells.size());
     for (std::size_t i = first; i < end; ++i) {
-        const TerminalCell& cell = frame[i];
-        if (known_ && shown_[i] == cell) continue;
+        const TerminalCell& cell = frame.cells[i];
+        if (known_ && shown_.cells[i] == cell) continue;
         if (cursor != i) {
             out.append("\x1b[");
-            appendNumber(out, static_cast<int>((i - first) / textColumns) + 1);
+            appendNumber(out, static_cast<int>((i - first) / columns) + top_);
             out.push_back(';');
-            appendNumber(out, static_cast<int>(i % textColumns) + 1);
+            appendNumber(out, static_cast<int>(i % columns) + left_);
             out.push_back('H');
         }
         if (!attributesKnown || attributes.foreground != cell.foreground ||
@@ -176,18 +238,20 @@ void FrameWriter::update(const TerminalFrame& frame, std::string& out) {
             attributesKnown = true;
         }
         appendUtf8(out, cell.character);
-        // After the last column the terminal's cursor waits at the edge: move it
+        // After the frame's last column the terminal's cursor may wait at the edge: move it
         // explicitly for the next cell.
-        cursor = (i + 1) % textColumns != 0 ? i + 1 : unknown;
+        cursor = (i + 1) % columns != 0 ? i + 1 : unknown;
     }
     shown_ = frame;
     known_ = true;
 }
 
-void FrameWriter::setView(int firstRow, int rows) {
-    if (firstRow == firstRow_ && rows == rows_) return;
+void FrameWriter::setView(int firstRow, int rows, int top, int left) {
+    if (firstRow == firstRow_ && rows == rows_ && top == top_ && left == left_) return;
     firstRow_ = firstRow;
     rows_ = rows;
+    top_ = top;
+    left_ = left;
     known_ = false;
 }
 

@@ -17,6 +17,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t ctrlC = 3;
 
+// Ctrl+C goes to the program as a key, as on the PC; pressed again within this time it
+// ends the run, as closing the window does.
+constexpr auto quitWindow = std::chrono::seconds(2);
+constexpr std::string_view quitHint = "Ctrl+C again to quit";
+
 // The most pictures a second; the console reports changes far more often.
 constexpr auto frameInterval = std::chrono::microseconds(1'000'000 / 60);
 
@@ -69,8 +74,12 @@ public:
             if (stopRequested()) return false;
             if (!typeAhead_.empty() && !tooSmall_) return true;
             if (closed_) return false;
+            // Awake when a held escape sequence is due, or the hint is due to go.
+            std::optional<Clock::time_point> deadline = decoder_.deadline();
+            if (quitHintUntil_ && (!deadline || *quitHintUntil_ < *deadline))
+                deadline = quitHintUntil_;
             std::optional<std::chrono::milliseconds> timeout;
-            if (const std::optional<Clock::time_point> deadline = decoder_.deadline()) {
+            if (deadline) {
                 timeout = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
                 if (*timeout < std::chrono::milliseconds::zero())
                     timeout = std::chrono::milliseconds::zero();
@@ -119,6 +128,14 @@ private:
                 requestStop();
                 continue;
             }
+            if (key.character == ctrlC) {
+                if (quitHintUntil_ && now <= *quitHintUntil_) {
+                    requestStop();
+                    continue;
+                }
+                quitHintUntil_ = now + quitWindow;
+                changed_ = true;
+            }
             typeAhead_.push_back(key);
         }
     }
@@ -128,8 +145,13 @@ private:
     }
 
     void present() {
-        const bool redraw = session_->takeRedraw();
+        bool redraw = session_->takeRedraw();
         if (!session_->inAlternateScreen()) return;
+        // The hint goes once its time is up; the picture's cells under it are written anew.
+        if (quitHintUntil_ && Clock::now() > *quitHintUntil_) {
+            quitHintUntil_.reset();
+            redraw = true;
+        }
         if (redraw) redraw_ = true;
         if (!redraw_ && !changed_) return;
         std::string out;
@@ -138,37 +160,51 @@ private:
             out.append("\x18\x1b[0m\x1b[2J");
             writer_.forget();
             size_ = session_->size();
-            tooSmall_ = size_ && (size_->columns < textColumns || size_->rows < textRows - 1);
+            fit_ = size_ ? fitPicture(size_->columns, size_->rows) : PictureFit{};
+            tooSmall_ = !fit_;
             if (tooSmall_) appendRequestToEnlarge(out);
         }
         redraw_ = changed_ = false;
-        if (!tooSmall_) appendFrame(out);
+        if (!tooSmall_) {
+            appendFrame(out);
+            if (quitHintUntil_) appendQuitHint(out);
+        }
         session_->write(out);
     }
 
     void appendFrame(std::string& out) {
         const TextScreen* text = shownText();
+        cells_.setScale(fit_->scale);
         if (const Surface* surface = shownSurface()) {
-            frameOfSurface(*surface, frame_);
+            cells_.ofSurface(*surface, frame_);
         } else if (text != nullptr) {
-            frameOfText(*text, frame_);
+            cells_.ofText(*text, frame_);
         }
         // A terminal one row short shows rows 1 to 24, where the program writes its texts;
         // should it write on row 25, the view moves down to show it.
-        const int rows = size_ ? std::min(size_->rows, textRows) : textRows;
-        const int firstRow = rows < textRows && rowHoldsText(frame_, textRows) ? 2 : 1;
-        writer_.setView(firstRow, rows);
+        const int rows = fit_->rows;
+        const int firstRow = rows < frame_.rows && rowHoldsText(frame_, textRows) ? 2 : 1;
+        writer_.setView(firstRow, rows, fit_->top, fit_->left);
         writer_.update(frame_, out);
         if (text != nullptr) {
             // The text mode shows its hardware cursor, when it is in view.
-            const int cursorRow = text->cursorRow - firstRow + 1;
+            const int cursorRow = (text->cursorRow - firstRow) * fit_->scale + 1;
             if (cursorRow < 1 || cursorRow > rows) {
                 out.append("\x1b[?25l");
             } else {
-                out.append("\x1b[" + std::to_string(cursorRow) + ";" +
-                           std::to_string(text->cursorColumn) + "H\x1b[?25h");
+                out.append("\x1b[" + std::to_string(cursorRow + fit_->top - 1) + ";" +
+                           std::to_string((text->cursorColumn - 1) * fit_->scale + fit_->left) +
+                           "H\x1b[?25h");
             }
         }
+    }
+
+    // On the terminal's bottom row, below the picture where there is room, else over its
+    // last row until the hint goes.
+    void appendQuitHint(std::string& out) const {
+        const int bottom = size_ ? size_->rows : fit_->top + fit_->rows - 1;
+        out.append("\x1b[" + std::to_string(bottom) + ";" + std::to_string(fit_->left) +
+                   "H\x1b[0;7m" + std::string(quitHint) + "\x1b[0m");
     }
 
     // The request to enlarge the terminal, in short lines for a narrow one.
@@ -180,9 +216,12 @@ private:
 
     std::unique_ptr<TerminalSession> session_;
     FrameWriter writer_;
-    TerminalFrame frame_{};
+    ScreenCells cells_;
+    TerminalFrame frame_;
     KeyDecoder decoder_;
-    std::optional<TerminalSession::Size> size_;  // as the last redraw found it
+    std::optional<TerminalSession::Size> size_;       // as the last redraw found it
+    std::optional<PictureFit> fit_;                   // the same; nothing when too small
+    std::optional<Clock::time_point> quitHintUntil_;  // while a second Ctrl+C ends the run
     Clock::time_point nextFrame_{};
     bool changed_ = false;   // the picture changed since it was last written
     bool redraw_ = false;    // the terminal must be cleared and written whole
