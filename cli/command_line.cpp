@@ -15,9 +15,8 @@
 #include "console/arithmetic.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/pace.h"
-#include "frontends/common/png_file.h"
 #include "frontends/common/recording.h"
-#include "frontends/common/seen_picture.h"
+#include "frontends/common/screenshot.h"
 #include "plotter/program.h"
 
 namespace zerlo {
@@ -41,17 +40,6 @@ std::string writeText(const std::string& path, const std::string& text) {
     return error;
 }
 
-// The picture in the shape the options ask for, to the file or to standard output for "-".
-std::string writeScreenshot(const std::string& path, const Surface& surface,
-                            const Options& options) {
-    if (options.picture == PictureShape::raw)
-        return path == "-" ? writeIndexedPng(stdout, surface) : writeIndexedPng(path, surface);
-    RgbPicture seen;
-    drawSeenPicture(surface, seenPictureSize(options.aspect), seen);
-    return writeRgbPng(path == "-" ? "/dev/stdout" : path, seen.size.width, seen.size.height,
-                       seen.pixels);
-}
-
 void reportWriteError(const char* what, const std::string& path, const std::string& error) {
     std::cerr << "zerlo: cannot write the " << what << " "
               << (path == "-" ? "to standard output" : path) << ": " << error << "\n";
@@ -69,7 +57,7 @@ bool writeOutputs(const Options& options, const Surface* picture) {
     };
     if (options.screenshotPath) {
         const std::string& path = *options.screenshotPath;
-        report("screenshot", path, writeScreenshot(path, surface, options));
+        report("screenshot", path, writeScreenshot(path, surface, options.picture, options.aspect));
     }
     if (options.textPath)
         report("text", *options.textPath, writeText(*options.textPath, screenText(surface)));

@@ -128,14 +128,15 @@ constexpr OptionRow optionRows[] = {
     {"text", "FILE", "Output when the run ends (- for standard output)",
      "the 25 text rows as UTF-8 text", applyOutput, &Options::textPath},
     {"record", "FILE", "Output when the run ends (- for standard output)",
-     "the run as an animated GIF; headless, at the speed of\n"
-     "the --pace machine (386 when none is given), written\n"
-     "without waiting",
+     "the run as an animated GIF, its last frame held 5 s;\n"
+     "headless, at the speed of the --pace machine (386 when\n"
+     "none is given), written without waiting",
      applyOutput, &Options::recordPath},
     {"picture", "SHAPE", "Output when the run ends (- for standard output)",
      "raw (the default): the 640 x 200 pixels one for one;\n"
      "seen: the picture as the display shows it, 1280 x 960\n"
-     "(1280 x 400 with --aspect square)",
+     "(1280 x 400 with --aspect square); also the window's\n"
+     "screenshots and recordings",
      applyPicture},
     {"aspect", "SHAPE", "Display",
      "4:3 (the default; also called display): the shape of the\n"

@@ -19,7 +19,7 @@ struct Options {
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
 
-    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect}; }
+    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
     bool help = false;
     bool version = false;
 };

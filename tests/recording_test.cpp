@@ -43,6 +43,11 @@ int totalDelay(const GifMovie& movie) {
                            [](int sum, const GifFrame& frame) { return sum + frame.delay; });
 }
 
+// When the last frame starts: the run's time up to its last change.
+int lastFrameStart(const GifMovie& movie) {
+    return movie.frames.empty() ? 0 : totalDelay(movie) - movie.frames.back().delay;
+}
+
 void expectFramesInside(const GifMovie& movie) {
     for (const GifFrame& frame : movie.frames) {
         EXPECT_GE(frame.rect.x, 0);
@@ -80,8 +85,10 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
     expectFramesInside(movie);
     const auto runCentiseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10;
-    EXPECT_NEAR(totalDelay(movie), static_cast<double>(runCentiseconds),
-                static_cast<double>(shortestFrameDelay));
+    // The frames keep the run's time; the last, the finished picture, holds for 5 s.
+    EXPECT_LE(lastFrameStart(movie), runCentiseconds);
+    EXPECT_GE(totalDelay(movie), runCentiseconds);
+    EXPECT_GE(movie.frames.back().delay, lastFrameHold);
     ASSERT_NE(headless.lastPicture(), nullptr);
     EXPECT_EQ(composeGif(movie, movie.frames.size() - 1), indicesOf(*headless.lastPicture()));
     // The first frame is the whole screen; later ones only what changed.
@@ -101,12 +108,14 @@ TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
     const GifMovie movie = decoded(gif);
     ASSERT_FALSE(movie.frames.empty());
     expectFramesInside(movie);
-    EXPECT_NEAR(totalDelay(movie) / 100.0, 30, 3) << "a pass on a fast 386";
+    EXPECT_NEAR(lastFrameStart(movie) / 100.0, 30, 3) << "a pass on a fast 386";
     EXPECT_LE(std::filesystem::file_size(gif), 1u << 20);
     std::string error;
     const std::optional<PngImage> screenshot = readPng(png, error);
     ASSERT_TRUE(screenshot) << error;
+    // The last frame is the finished picture, held for 5 s.
     EXPECT_EQ(composeGif(movie, movie.frames.size() - 1), screenshot->indices);
+    EXPECT_GE(movie.frames.back().delay, 500);
     ASSERT_GE(movie.palette.size(), 16u);
     EXPECT_TRUE(std::equal(standardPalette.begin(), standardPalette.end(), movie.palette.begin()));
 }
@@ -115,7 +124,7 @@ TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
     const std::string gif = testing::scratchPath("default-pace.gif");
     const testing::ChildResult run = zerlo({"--headless", "--type", ellipse, "--record", gif});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NEAR(totalDelay(decoded(gif)) / 100.0, 30, 3);
+    EXPECT_NEAR(lastFrameStart(decoded(gif)) / 100.0, 30, 3);
 }
 
 TEST(Recording, ARunTimeErrorEndsOnTheMessage) {

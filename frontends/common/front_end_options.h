@@ -18,6 +18,8 @@ enum class PictureShape { raw, seen };
 struct FrontEndOptions {
     std::vector<KeyCode> typeAhead;  // keys waiting in the type-ahead buffer at the start
     Aspect aspect = Aspect::display;
+    // The shape of the pictures the front-end saves itself (the window's keys).
+    PictureShape picture = PictureShape::raw;
 };
 
 }  // namespace zerlo

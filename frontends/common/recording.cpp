@@ -157,7 +157,7 @@ void GifRecording::writePending(std::int64_t until) {
 }
 
 std::string GifRecording::close(Time now) {
-    if (pending_) writePending(std::max(centisecondsOf(now), pendingSince_ + shortestFrameDelay));
+    if (pending_) writePending(std::max(centisecondsOf(now), pendingSince_ + lastFrameHold));
     pending_ = false;
     const std::string closing = writer_->close();
     return error_.empty() ? closing : error_;

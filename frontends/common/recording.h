@@ -28,7 +28,8 @@ public:
     bool due(Time now) const;
     // The picture shown now, as a frame if it differs from the last one.
     void take(const Surface& shown, Time now);
-    // The last frame holds until `now`. "" on success, else why the file is not whole.
+    // The last frame holds until `now`, and for lastFrameHold at least. "" on success, else
+    // why the file is not whole.
     std::string close(Time now);
 
     const std::string& path() const { return path_; }
@@ -56,6 +57,9 @@ private:
 
 // Hundredths of a second between frames at the least: most viewers slow down shorter ones.
 inline constexpr std::int64_t shortestFrameDelay = 2;
+// How long the last frame shows at the least, in hundredths of a second: a viewer that
+// plays the recording in a loop shows the finished picture before it starts again.
+inline constexpr std::int64_t lastFrameHold = 500;
 
 // Wraps a display and a keyboard: every change of the shown picture is offered to the
 // recording, with the time from `clock`; what is waiting is taken before each key wait.

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "frontends/common/clock_check.h"
-#include "frontends/common/png_file.h"
 #include "frontends/common/recording.h"
+#include "frontends/common/screenshot.h"
 #include "frontends/common/text_picture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_view.h"
@@ -34,6 +34,8 @@ class WindowFrontEnd final : public FrontEnd {
 public:
     WindowFrontEnd(const FrontEndOptions& options, std::unique_ptr<WindowView> view)
         : FrontEnd(options.typeAhead),
+          picture_(options.picture),
+          aspect_(options.aspect),
           view_(std::move(view)),
           refreshInterval_(std::chrono::microseconds(1'000'000 / view_->refreshRate())) {
         view_->setTitle(windowTitle);
@@ -207,12 +209,12 @@ private:
         }
     }
 
-    // The picture as shown, one image pixel per screen pixel, under the first free name
+    // The picture as shown, in the shape of --picture, under the first free name
     // zerlo-0001.png, zerlo-0002.png, ... in the current folder.
     void saveScreenshot() {
         if (!view_) return;
         const std::string name = freeName("png");
-        const std::string error = writeIndexedPng(name, shownPicture());
+        const std::string error = writeScreenshot(name, shownPicture(), picture_, aspect_);
         showNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
     }
 
@@ -225,7 +227,7 @@ private:
         }
         const std::string name = freeName("gif");
         std::string error;
-        recording_ = GifRecording::open(name, PictureShape::raw, Aspect::display, error);
+        recording_ = GifRecording::open(name, picture_, aspect_, error);
         if (!recording_) {
             showNote("cannot record " + name + ": " + error);
             return;
@@ -262,6 +264,8 @@ private:
         return name;
     }
 
+    PictureShape picture_;  // of the screenshots and recordings
+    Aspect aspect_;
     std::unique_ptr<WindowView> view_;
     KeyTranslator keyboard_{typeAhead_};
     std::unique_ptr<GifRecording> recording_;

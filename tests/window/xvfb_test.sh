@@ -82,6 +82,9 @@ finish() {
   [[ $status -eq 0 ]] || fail "$1: exit code $status"
 }
 
+# recording_named FILE: whether the window's title says it records into FILE.
+recording_named() { [[ "$(xdotool getwindowname "$window")" == *"recording $1"* ]]; }
+
 # shot FILE: the window's pixels.
 shot() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -178,6 +181,30 @@ poll 60 same_picture square ||
 xdotool key n Return
 finish square
 echo "ok: square pixels"
+
+# --picture seen: the screenshot key saves the 1280 × 960 picture --screenshot saves for the
+# same keys, and Ctrl+Alt+R records in that size; the key's file follows the earlier ones.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1\n' --picture seen --screenshot "$work/seen-expected.png"
+start seen --picture seen --type $' 0.2,0,4,0,0,-1\n'
+window_seen() {
+  shot "$work/seen-window.png" 2>/dev/null || return 1
+  compare -metric AE "$work/seen-expected.png" "$work/seen-window.png" null: 2>"$work/seen.diff"
+}
+poll 60 window_seen || fail "seen: the window differs from --picture seen in $(cat "$work/seen.diff") pixels"
+xdotool key ctrl+alt+r
+poll 10 recording_named zerlo-0002.gif || fail "seen: no recording: $(xdotool getwindowname "$window")"
+xdotool key ctrl+alt+r ctrl+alt+s
+poll 10 test -s "$work/zerlo-0002.png" || fail "seen: the screenshot key saved nothing"
+[[ "$(identify -format '%wx%h' "$work/zerlo-0002.png")" == 1280x960 ]] ||
+  fail "seen: the screenshot is $(identify -format '%wx%h' "$work/zerlo-0002.png")"
+differing="$(compare -metric AE "$work/seen-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "seen: the screenshot key's picture differs from --screenshot in $differing pixels"
+poll 10 test -s "$work/zerlo-0002.gif" || fail "seen: the recording was not saved"
+[[ "$(identify -format '%wx%h\n' "$work/zerlo-0002.gif" | head -n 1)" == 1280x960 ]] ||
+  fail "seen: the recording is not 1280 x 960"
+xdotool key n Return
+finish seen
+echo "ok: with --picture seen the window's screenshot key and recording save the picture as seen"
 
 # A run-time error: the message goes to standard output and stays on the text screen, in
 # the window, until a key is pressed.
