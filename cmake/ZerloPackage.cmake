@@ -18,7 +18,9 @@ script, saving PNG pictures and the text of the screen.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZERLO_WEB_SITE}")
+if(ZERLO_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZERLO_HOMEPAGE}")
+endif()
 # Depends from the libraries the program links; SDL2 is opened with dlopen
 # (frontends/window/sdl_library.cpp: libSDL2-2.0.so.0), which dpkg-shlibdeps cannot see:
 # the package that ships that soname is recommended.

@@ -15,12 +15,12 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DZERLO_TESTS=OFF -DZERLO_BENCH=OFF >/dev/null
-cmake --build "$tree" -j"$(nproc)" >/dev/null
+cmake --build "$tree" -j6 >/dev/null
 rm -f "$out"/zerlo_*.deb
 cpack --config "$tree/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
   cat "$out/cpack.log" >&2
   exit 1
 }
-# The screenshot that the AppStream metadata names, for publishing on the web site.
+# The screenshot, for whoever publishes the package (it is also in the package's documents).
 cp "$tree/packaging/screenshot.png" "$out/screenshot.png"
 ls "$out"/zerlo_*.deb
