@@ -4,10 +4,12 @@
 // The input is a sequence of records: an operation byte, then its operands. An operand
 // is ten raw bytes (significand, then sign and exponent), or, chosen by the operation
 // byte, the previous result, so that chains of operations reach values that raw bytes
-// seldom hit. Operands are made canonical (the integer bit set exactly when the biased
-// exponent is not 0): the portable unit handles only the encodings that arithmetic
-// produces. Result bits and the invalid, divide-by-zero and overflow flags must agree;
-// so must underflow and inexact where the unit reports them.
+// seldom hit. The operation byte also chooses whether the raw operands are taken as
+// they are, in any of the 80-bit encodings (unnormals, pseudo-denormals,
+// pseudo-infinities and pseudo-NaNs among them), or made canonical (the integer bit set
+// exactly when the biased exponent is not 0), so that the arithmetic of the canonical
+// encodings keeps most of the records. Result bits and the invalid, divide-by-zero and
+// overflow flags must agree; so must underflow and inexact where the unit reports them.
 //
 // Where the build has no native unit the target checks nothing but runs the portable
 // unit, so that its code is still exercised under the sanitizers.
@@ -47,10 +49,11 @@ public:
         for (int i = 0; i < count; ++i) value |= std::uint64_t{byte()} << (8 * i);
         return value;
     }
-    Extended extended() {
+    Extended extended(bool asTheyAre) {
         const std::uint64_t significand = bytes(8);
         const auto signExponent = static_cast<std::uint16_t>(bytes(2));
-        return canonical(Extended{significand, signExponent});
+        const Extended raw{significand, signExponent};
+        return asTheyAre ? raw : canonical(raw);
     }
 
 private:
@@ -82,10 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t code = in.byte();
         const auto operation =
             static_cast<testing::Operation>((code & 0x0F) % testing::operationCount);
-        // Bit 4: the first operand is the previous result; bit 5: so is the second.
+        // Bit 4: the first operand is the previous result; bit 5: so is the second; bit 6:
+        // the operands read keep their encodings.
+        const bool asTheyAre = (code & 0x40) != 0;
         testing::Arguments arguments;
-        arguments.a = (code & 0x10) != 0 ? previous : in.extended();
-        arguments.b = (code & 0x20) != 0 ? previous : in.extended();
+        arguments.a = (code & 0x10) != 0 ? previous : in.extended(asTheyAre);
+        arguments.b = (code & 0x20) != 0 ? previous : in.extended(asTheyAre);
         arguments.single = Single{static_cast<std::uint32_t>(in.bytes(4))};
         const testing::Outcome mine = testing::apply(*portable.unit, operation, arguments);
         for (auto other = units.begin() + 1; other != units.end(); ++other) {
@@ -100,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            describe(mine, compared) + ", " + other->tag + " " +
                            describe(theirs, compared));
         }
-        if (testing::infoOf(operation).givesExtended) previous = canonical(mine.value);
+        if (testing::infoOf(operation).givesExtended) previous = mine.value;
     }
     return 0;
 }

@@ -308,8 +308,9 @@ TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid)
 }
 
 // The layer orders finite operands in canonical encodings without the unit: every pair
-// of a table of zeros, denormals, normals, the largest values, infinities, NaNs and (where
-// the unit can take one) an unnormal gives the ordering and the faults of the unit's own
+// of a table of zeros, denormals, normals, the largest values, infinities, NaNs and the
+// encodings outside the canonical ones (an unnormal, a pseudo-denormal beside the normal
+// it stands for, a pseudo-infinity) gives the ordering and the faults of the unit's own
 // comparison, and counts one step a comparison.
 TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
     std::vector<Extended> operands{exactly(0),
@@ -326,8 +327,10 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
                                    Extended{~std::uint64_t{0}, 0xFFFE},
                                    infinity,
                                    negate(infinity),
-                                   defaultNaN};
-    if (GetParam() == nativeUnit()) operands.push_back(Extended{0x4000000000000000, 0x3FFF});
+                                   defaultNaN,
+                                   Extended{0x4000000000000000, 0x3FFF},
+                                   Extended{x87::integerBit, 0},
+                                   Extended{0, 0x7FFF}};
     for (const Extended a : operands) {
         for (const Extended b : operands) {
             ArithFlags flags = 0;
@@ -351,7 +354,9 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
 // The layer adds widened singles and stores normal values to single without the unit:
 // sums of singles of every sign and spacing of exponents (cancellations, carries, equal
 // magnitudes), and stores of values across the single range and at its ends, give the
-// bits, the faults and the steps of the unit's own operations.
+// bits, the faults and the steps of the unit's own operations. So do sums and stores of
+// the encodings outside the canonical ones that look short or in range (unnormals,
+// pseudo-denormals), which only the unit takes.
 TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
     std::mt19937 random(3);
     std::vector<Single> singles{Single::fromFloat(0.1f),
@@ -378,6 +383,23 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
             EXPECT_TRUE(faults.empty());
         }
     }
+    const Extended nonCanonical[] = {Extended{0x4000000000000000, Extended::bias},
+                                     Extended{0xC000000000000000, Extended::bias + 1},
+                                     Extended{0x0000010000000000, Extended::bias - 100},
+                                     Extended{0, Extended::bias},
+                                     Extended{x87::integerBit, 0},
+                                     Extended{0xC000000000000000, 0x8000}};
+    for (const Extended a : nonCanonical) {
+        for (const Extended b : {a, single(1.5f), single(-0.1f), exactly(0)}) {
+            ArithFlags flags = 0;
+            const Extended wanted = GetParam()->add(a, b, flags);
+            faults.clear();
+            const std::uint64_t before = arithmeticSteps;
+            EXPECT_EQ(a + b, wanted) << std::hex << a.signExponent << " " << a.significand;
+            EXPECT_EQ(arithmeticSteps - before, 1u);
+            EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
+        }
+    }
     std::vector<Extended> values{Extended{~std::uint64_t{0}, Extended::bias + 127},
                                  Extended{0xFFFFFF7FFFFFFFFF, Extended::bias + 127},
                                  Extended{0xFFFFFF8000000000, Extended::bias + 127},
@@ -386,6 +408,7 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
                                  Extended{x87::integerBit, Extended::bias - 126},
                                  Extended{0x8000008000000000, Extended::bias},
                                  Extended{0x8000018000000000, Extended::bias}};
+    values.insert(values.end(), std::begin(nonCanonical), std::end(nonCanonical));
     for (int i = 0; i < 2000; ++i) {
         const auto exponent = static_cast<std::uint16_t>(Extended::bias - 160 + random() % 320);
         const std::uint64_t significand =

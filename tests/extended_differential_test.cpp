@@ -110,28 +110,23 @@ Extended nan(Random& random, bool quiet) {
     return Extended{integerBit | quietBit | payload, withSign(random, 0x7FFF)};
 }
 
-// An operand of any class; `related`, when given, is an operand it should interact with
-// (nearby exponents, so that sums cancel, carry and land on ties).
-Extended operand(Random& random, const Extended* related = nullptr) {
+// A normal operand; `related`, when given, is an operand it should interact with (nearby
+// exponents, so that sums cancel, carry and land on ties).
+Extended normal(Random& random, const Extended* related) {
     const int pick = random.between(0, 99);
-    if (pick < 3) return Extended{0, withSign(random, 0)};
-    if (pick < 7) return Extended{fraction(random) >> random.between(0, 63), withSign(random, 0)};
-    if (pick < 9) return Extended{integerBit, withSign(random, 0x7FFF)};
-    if (pick < 11) return nan(random, true);
-    if (pick < 13) return nan(random, false);
     const std::uint64_t significand = integerBit | fraction(random);
     int exponent;
-    if (related != nullptr && related->biasedExponent() != 0x7FFF && pick < 55) {
+    if (related != nullptr && related->biasedExponent() != 0x7FFF && pick < 50) {
         exponent = exponentNear(random, std::max(related->biasedExponent(), 1), 70);
-    } else if (pick < 65) {
+    } else if (pick < 60) {
         exponent = random.between(1, 0x7FFE);  // every magnitude
-    } else if (pick < 75) {
+    } else if (pick < 71) {
         exponent = exponentNear(random, bias, 40);  // integers and fractions
-    } else if (pick < 80) {
+    } else if (pick < 77) {
         exponent = exponentNear(random, bias + 127, 2);  // next to the single limit
-    } else if (pick < 85) {
+    } else if (pick < 83) {
         exponent = exponentNear(random, bias - 126, 30);  // single subnormals
-    } else if (pick < 90) {
+    } else if (pick < 89) {
         exponent =
             random.chance(50) ? exponentNear(random, 1, 70) : exponentNear(random, 0x7FFE, 70);
     } else {
@@ -140,6 +135,83 @@ Extended operand(Random& random, const Extended* related = nullptr) {
                         withSign(random, exponentNear(random, bias, 60))};
     }
     return Extended{significand, withSign(random, exponent)};
+}
+
+// A clear integer bit under an exponent other than 0, now and then a zero significand (a
+// pseudo-zero), at any magnitude or next to the related operand.
+Extended unnormal(Random& random, const Extended* related) {
+    const std::uint64_t significand =
+        random.chance(10) ? 0 : fraction(random) >> random.between(0, 63);
+    const int exponent = related != nullptr && random.chance(50)
+                             ? exponentNear(random, std::max(related->biasedExponent(), 1), 70)
+                             : random.between(1, 0x7FFE);
+    return Extended{significand, withSign(random, exponent)};
+}
+
+// The classes of 80-bit encodings an operand is drawn from, with their weights (in
+// percent of the operands): the canonical ones, and those that no operation delivers
+// but any bit pattern may hold.
+struct EncodingClass {
+    const char* name;
+    int weight;
+    Extended (*draw)(Random& random, const Extended* related);
+};
+
+constexpr EncodingClass encodingClasses[] = {
+    {"zero", 3,
+     [](Random& r, const Extended*) {
+         return Extended{0, withSign(r, 0)};
+     }},
+    {"denormal", 4,
+     [](Random& r, const Extended*) {
+         return Extended{fraction(r) >> r.between(0, 63), withSign(r, 0)};
+     }},
+    {"infinity", 2,
+     [](Random& r, const Extended*) {
+         return Extended{integerBit, withSign(r, 0x7FFF)};
+     }},
+    {"quiet NaN", 2, [](Random& r, const Extended*) { return nan(r, true); }},
+    {"signalling NaN", 2, [](Random& r, const Extended*) { return nan(r, false); }},
+    {"normal", 79, normal},
+    {"pseudo-denormal", 3,
+     [](Random& r, const Extended*) {
+         return Extended{integerBit | fraction(r), withSign(r, 0)};
+     }},
+    {"unnormal", 3, unnormal},
+    {"pseudo-infinity", 1,
+     [](Random& r, const Extended*) {
+         return Extended{0, withSign(r, 0x7FFF)};
+     }},
+    {"pseudo-NaN", 1,
+     [](Random& r, const Extended*) {
+         Extended pseudo = nan(r, r.chance(50));
+         pseudo.significand &= ~integerBit;
+         return pseudo;
+     }},
+};
+
+constexpr int totalWeight() {
+    int total = 0;
+    for (const EncodingClass& encoding : encodingClasses) total += encoding.weight;
+    return total;
+}
+static_assert(totalWeight() == 100);
+
+// An operand of any class.
+Extended operand(Random& random, const Extended* related = nullptr) {
+    int pick = random.between(0, 99);
+    for (const EncodingClass& encoding : encodingClasses) {
+        if (pick < encoding.weight) return encoding.draw(random, related);
+        pick -= encoding.weight;
+    }
+    return normal(random, related);  // not reached: the weights make 100
+}
+
+// The same value in the other encoding where it has two: a normal of the exponent 1 and
+// the pseudo-denormal of its significand; any other operand as it is.
+Extended otherEncoding(Extended a) {
+    if (a.biasedExponent() > 1 || (a.significand & integerBit) == 0) return a;
+    return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent ^ 1)};
 }
 
 // Values next to 2^128 − 2^103, the smallest magnitude whose store to single overflows.
@@ -182,6 +254,7 @@ Arguments draw(Operation operation, Random& random) {
             // Equal and nearly equal pairs as well as unrelated ones.
             in.b = random.chance(20) ? in.a : operand(random, &in.a);
             if (random.chance(10)) in.b.significand ^= 1;
+            if (random.chance(10)) in.b = otherEncoding(in.a);
             return in;
         case Operation::fromSingle:
             in.single = singleOperand(random);
@@ -301,6 +374,140 @@ TEST(ExtendedDifferentialDirected, BinaryOperationsAgreeOnBoundaryOperands) {
                         << info.name;
                 }
             }
+        }
+    }
+}
+
+// One operand of each class of encoding that no operation delivers.
+struct NonCanonical {
+    const char* name;
+    Extended value;
+};
+const NonCanonical nonCanonical[] = {
+    {"pseudo-denormal", {0x8000000000000001, 0x0000}},
+    {"negative pseudo-denormal", {0xC000000000000000, 0x8000}},
+    {"unnormal", {0x4000000000000000, 0x3FFF}},
+    {"unnormal with significand 1", {1, 0x3FFF}},
+    {"pseudo-zero", {0, 0x4010}},
+    {"pseudo-infinity", {0, 0xFFFF}},
+    {"quiet pseudo-NaN", {0x4000000000000123, 0x7FFF}},
+    {"signalling pseudo-NaN", {0x0000000000000123, 0xFFFF}},
+};
+
+// What they meet: canonical operands of each class, the divisor of 2^17 − 2^-47 by which
+// the portable unit once stopped with a division trap, and the normal of the exponent 1
+// that the first pseudo-denormal stands for.
+const Extended partners[] = {
+    {x87::integerBit, bias},
+    {0, 0x8000},
+    {0x100, 0},
+    {x87::integerBit, 0x7FFF},
+    {0xC000000000000123, 0x7FFF},
+    {0x8000000000000123, 0xFFFF},
+    {~std::uint64_t{0}, 0x4010},
+    {0x8000000000000001, 0x0001},
+    {~std::uint64_t{0}, 0x7FFE},
+};
+
+TEST(ExtendedDifferentialDirected, EveryOperationAgreesOnEachNonCanonicalClass) {
+    if (others().empty()) GTEST_SKIP() << "this build has no native x87 unit";
+    setNativeControlWord();
+    std::vector<Extended> operands(std::begin(partners), std::end(partners));
+    for (const NonCanonical& operand : nonCanonical) operands.push_back(operand.value);
+    for (const BuildUnit& other : others()) {
+        for (const NonCanonical& operand : nonCanonical) {
+            for (const Extended partner : operands) {
+                for (const testing::OperationInfo& info : testing::operations) {
+                    for (const Arguments& in :
+                         {Arguments{operand.value, partner}, Arguments{partner, operand.value}}) {
+                        EXPECT_EQ(verdict(info.operation, in, other), "")
+                            << info.name << " with the " << operand.name;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// What every operation delivers for an operand the x87 does not support: the indefinite
+// of its result, with invalid and no other flag.
+Outcome invalidOperandOutcome(Operation operation) {
+    Outcome out{x87::defaultNaN, 0, flagInvalid};
+    switch (operation) {
+        case Operation::compare:
+            out.whole = static_cast<std::int64_t>(Ordering::unordered);
+            break;
+        case Operation::toSingle:
+            out.whole = x87::defaultSingleNaN.bits;
+            break;
+        case Operation::toInt16:
+            out.whole = x87::integerIndefinite<std::int16_t>;
+            break;
+        case Operation::toInt32:
+            out.whole = x87::integerIndefinite<std::int32_t>;
+            break;
+        default:
+            break;
+    }
+    if (!testing::infoOf(operation).givesExtended) out.value = Extended{};
+    return out;
+}
+
+// Facts of the x87, as measured on it, that hold on every unit of the build, the portable
+// one alone included: unsupported encodings are invalid operands, ahead of any NaN, in
+// every operation that takes an Extended; pseudo-denormals are read as normals of the
+// exponent 1; and the division that once trapped gives the default NaN.
+TEST(ExtendedEncodings, EveryUnitTakesThemAsTheX87Does) {
+    setNativeControlWord();
+    struct Case {
+        Operation operation;
+        Arguments in;
+        Outcome wanted;  // the flags apart from denormal
+    };
+    const Extended pseudoDenormal = nonCanonical[0].value, negativePseudo = nonCanonical[1].value;
+    std::vector<Case> cases{
+        {Operation::divide,
+         {{~std::uint64_t{0}, 0x4010}, {1, 0x3FFF}},
+         invalidOperandOutcome(Operation::divide)},
+        {Operation::add, {pseudoDenormal, {0, 0}}, {{0x8000000000000001, 0x0001}, 0, 0}},
+        {Operation::add, {pseudoDenormal, negativePseudo}, {{0x3FFFFFFFFFFFFFFF, 0x8000}, 0, 0}},
+        {Operation::subtract, {pseudoDenormal, pseudoDenormal}, {{0, 0}, 0, 0}},
+        {Operation::divide, {pseudoDenormal, {0x100, 0}}, {{0x8000000000000001, 0x4036}, 0, 0}},
+        {Operation::multiply,
+         {pseudoDenormal, {x87::integerBit, bias}},
+         {{0x8000000000000001, 0x0001}, 0, 0}},
+        {Operation::compare,
+         {pseudoDenormal, {0x8000000000000001, 0x0001}},
+         {{}, static_cast<std::int64_t>(Ordering::equal), 0}},
+        {Operation::roundToIntegral, {negativePseudo}, {{0, 0x8000}, 0, flagInexact}},
+        {Operation::toSingle, {negativePseudo}, {{}, 0x80000000, flagUnderflow | flagInexact}},
+    };
+    for (const NonCanonical& operand : nonCanonical) {
+        if (!x87::isUnsupported(operand.value)) continue;
+        for (const testing::OperationInfo& info : testing::operations) {
+            if (info.operation == Operation::fromSingle) continue;
+            for (const Extended partner : partners) {
+                cases.push_back({info.operation,
+                                 {operand.value, partner},
+                                 invalidOperandOutcome(info.operation)});
+                if (info.operands == testing::Operands::twoExtended) {
+                    cases.push_back({info.operation,
+                                     {partner, operand.value},
+                                     invalidOperandOutcome(info.operation)});
+                }
+            }
+        }
+    }
+    for (const BuildUnit& unit : testing::buildUnits()) {
+        const auto compared = static_cast<ArithFlags>(unit.reportedFlags & ~flagDenormal);
+        for (const Case& c : cases) {
+            Outcome got = testing::apply(*unit.unit, c.operation, c.in);
+            got.flags &= compared;
+            Outcome wanted = c.wanted;
+            wanted.flags &= compared;
+            EXPECT_EQ(describe(c.operation, got), describe(c.operation, wanted))
+                << unit.tag << ": " << testing::infoOf(c.operation).name << " of "
+                << describe(c.operation, c.in);
         }
     }
 }

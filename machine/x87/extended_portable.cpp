@@ -2,13 +2,16 @@
 // bits and the flags of the x87 unit with every exception masked, rounding to nearest
 // at 64-bit precision.
 //
-// Only canonical encodings are handled: a biased exponent of 0 goes with a clear
-// integer bit (zero or denormal), any other exponent with a set one. Unnormals,
-// pseudo-denormals, pseudo-infinities and pseudo-NaNs never arise in this program.
+// Every 80-bit pattern is an operand, as on the 387 and its successors: the encodings
+// they do not support (unnormals, pseudo-infinities, pseudo-NaNs) are invalid operands,
+// and pseudo-denormals are read as the normals they stand for (x87::asRead). The
+// operations themselves see only canonical encodings: a biased exponent of 0 with a
+// clear integer bit (zero or denormal), any other exponent with a set one.
 // The denormal-operand flag is not raised: nothing here looks at it.
 //
 // Layout: one rounding rule (roundsUp), one round-and-pack routine for both formats
-// (roundToFormat), one NaN policy (propagateNaN), then one function per operation.
+// (roundToFormat), one NaN policy (propagateNaN), one function per operation, then one
+// reading of the operands in front of them all (OnOperandsAsRead).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -412,7 +415,70 @@ Single toSingle(Extended a, ArithFlags& flags) {
     return Single{sign | static_cast<std::uint32_t>(r.exponent) << singleFractionBits | fraction};
 }
 
-constexpr ExtendedUnit unit{"portable", ZERLO_EXTENDED_OPERATIONS(ZERLO_EXTENDED_ENTRY)};
+// ---- Operands as the x87 reads them -------------------------------------------------
+
+// What an operation delivers for an unsupported operand: the indefinite of its result.
+template <typename Result>
+constexpr Result invalidOperand = x87::integerIndefinite<Result>;
+template <>
+constexpr Extended invalidOperand<Extended> = x87::defaultNaN;
+template <>
+constexpr Ordering invalidOperand<Ordering> = Ordering::unordered;
+template <>
+constexpr Single invalidOperand<Single> = x87::defaultSingleNaN;
+
+// A canonical encoding: the integer bit set exactly when the biased exponent is not 0.
+constexpr bool isCanonical(Extended a) {
+    return (a.biasedExponent() != 0) == ((a.significand & integerBit) != 0);
+}
+
+// Reads one operand: false for an unsupported one, else the operand as read.
+constexpr bool read(Extended& a) {
+    if (x87::isUnsupported(a)) return false;
+    a = x87::asRead(a);
+    return true;
+}
+
+// The operation run on its Extended operands as the x87 reads them: an unsupported one
+// makes it an invalid operation, whatever the other operand.
+template <auto operation>
+struct OnOperandsAsRead;
+
+template <typename Result, Result (*operation)(Extended, ArithFlags&)>
+struct OnOperandsAsRead<operation> {
+    static Result run(Extended a, ArithFlags& flags) {
+        if (!isCanonical(a)) [[unlikely]] {
+            if (!read(a)) {
+                flags |= flagInvalid;
+                return invalidOperand<Result>;
+            }
+        }
+        return operation(a, flags);
+    }
+};
+
+template <typename Result, Result (*operation)(Extended, Extended, ArithFlags&)>
+struct OnOperandsAsRead<operation> {
+    static Result run(Extended a, Extended b, ArithFlags& flags) {
+        if (!isCanonical(a) || !isCanonical(b)) [[unlikely]] {
+            if (!read(a) || !read(b)) {
+                flags |= flagInvalid;
+                return invalidOperand<Result>;
+            }
+        }
+        return operation(a, b, flags);
+    }
+};
+
+// A single has no encoding outside the canonical ones.
+template <typename Result, Result (*operation)(Single, ArithFlags&)>
+struct OnOperandsAsRead<operation> {
+    static constexpr auto run = operation;
+};
+
+#define ZERLO_PORTABLE_ENTRY(operation, ...) OnOperandsAsRead<&operation>::run,
+constexpr ExtendedUnit unit{"portable", ZERLO_EXTENDED_OPERATIONS(ZERLO_PORTABLE_ENTRY)};
+#undef ZERLO_PORTABLE_ENTRY
 
 }  // namespace
 

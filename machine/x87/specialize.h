@@ -17,6 +17,31 @@ inline constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
 // The top fraction bit of a NaN: set in a quiet NaN, clear in a signalling one.
 inline constexpr std::uint64_t quietBit = std::uint64_t{1} << 62;
 
+// ---- Encodings outside the format's canonical ones ------------------------------------
+
+// An encoding the 387 and its successors do not take as an operand: a clear integer bit
+// under a biased exponent other than 0. These are the unnormals (the pseudo-zeros among
+// them) and, under the infinities' exponent, the pseudo-infinities and pseudo-NaNs. Every
+// arithmetic instruction, comparison and store takes one as an invalid operation, ahead
+// of any NaN operand, and delivers the indefinite of its destination.
+constexpr bool isUnsupported(Extended a) {
+    return a.biasedExponent() != 0 && (a.significand & integerBit) == 0;
+}
+
+// A pseudo-denormal: a set integer bit under the biased exponent 0. The x87 reads it as
+// the normal with the same significand under the exponent 1, the exponent that denormals
+// share with the smallest normals, and raises the denormal-operand flag.
+constexpr bool isPseudoDenormal(Extended a) {
+    return a.biasedExponent() == 0 && (a.significand & integerBit) != 0;
+}
+
+// A supported operand as the x87 reads it: pseudo-denormals become that normal, every
+// other encoding stays as it is.
+constexpr Extended asRead(Extended a) {
+    if (!isPseudoDenormal(a)) return a;
+    return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent | 1)};
+}
+
 // ---- NaNs and indefinites -------------------------------------------------------------
 
 // The default NaN, which the x87 calls the real indefinite: the negative quiet NaN with no
@@ -27,6 +52,9 @@ constexpr bool isSignallingNaN(Extended a) { return a.isNaN() && (a.significand 
 constexpr Extended quieted(Extended a) {
     return Extended{a.significand | quietBit, a.signExponent};
 }
+
+// The single's default NaN, which FST m32 stores for an unsupported operand.
+inline constexpr Single defaultSingleNaN{0xFFC00000};
 
 // The integer indefinite: what FIST stores for a NaN or a value out of range, the most
 // negative value of the integer format.
