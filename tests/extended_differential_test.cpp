@@ -3,9 +3,11 @@
 // operands drawn from every class: zeros of both signs, extended denormals, normals of
 // every magnitude, values next to the single overflow limit 2^128 − 2^103 and the
 // integer limits, operands built so that sums and products land exactly on a half ulp,
-// infinities, quiet and signalling NaNs. Result bits must agree, and so must the flags
-// that both units report (the portable unit does not raise the denormal-operand flag; the
-// fault form reports only the faults).
+// infinities, quiet and signalling NaNs, and the encodings that no operation delivers:
+// pseudo-denormals, unnormals and pseudo-zeros, pseudo-infinities and pseudo-NaNs (the
+// table encodingClasses). Result bits must agree, and so must the flags that both units
+// report (the portable unit does not raise the denormal-operand flag; the fault form
+// reports only the faults).
 //
 // By default each operation runs a quick fixed count of cases. For a long run set
 //     ZERLO_DIFF_CASES=100000000   (cases per operation)
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -212,6 +215,23 @@ Extended operand(Random& random, const Extended* related = nullptr) {
 Extended otherEncoding(Extended a) {
     if (a.biasedExponent() > 1 || (a.significand & integerBit) == 0) return a;
     return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent ^ 1)};
+}
+
+// The class of an encoding, by its bits alone, in the names of encodingClasses.
+std::string classOf(Extended a) {
+    const bool integer = (a.significand & integerBit) != 0;
+    const std::uint64_t fractionBits = a.significand & ~integerBit;
+    switch (a.biasedExponent()) {
+        case 0:
+            if (integer) return "pseudo-denormal";
+            return fractionBits == 0 ? "zero" : "denormal";
+        case 0x7FFF:
+            if (!integer) return fractionBits == 0 ? "pseudo-infinity" : "pseudo-NaN";
+            if (fractionBits == 0) return "infinity";
+            return (a.significand & x87::quietBit) != 0 ? "quiet NaN" : "signalling NaN";
+        default:
+            return integer ? "normal" : "unnormal";
+    }
 }
 
 // Values next to 2^128 − 2^103, the smallest magnitude whose store to single overflows.
@@ -510,6 +530,18 @@ TEST(ExtendedEncodings, EveryUnitTakesThemAsTheX87Does) {
                 << describe(c.operation, c.in);
         }
     }
+}
+
+// The draws of the random cases reach every class of the table, each in about its share.
+TEST(ExtendedDifferentialDraws, EveryEncodingClassIsSampled) {
+    constexpr int draws = 100'000;
+    Random random(seed);
+    std::map<std::string, int> drawn;
+    for (int i = 0; i < draws; ++i) ++drawn[classOf(operand(random))];
+    for (const EncodingClass& encoding : encodingClasses) {
+        EXPECT_GT(drawn[encoding.name], draws * encoding.weight / 200) << encoding.name;
+    }
+    EXPECT_EQ(drawn.size(), std::size(encodingClasses));
 }
 
 class ExtendedDifferential
