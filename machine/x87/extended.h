@@ -69,8 +69,9 @@ enum class Ordering : std::uint8_t { less, equal, greater, unordered };
     X(toInt32, std::int32_t, Extended)
 
 // One implementation of the operations. Every function rounds to nearest, ties to even,
-// at 64-bit precision. Results for faulting operands are those of the x87 with every
-// exception masked.
+// at 64-bit precision, and takes any 80-bit pattern as the 387 and its successors do
+// (an encoding they do not support is an invalid operand; see specialize.h). Results for
+// faulting operands are those of the x87 with every exception masked.
 struct ExtendedUnit {
     const char* name;
 #define ZERLO_EXTENDED_MEMBER(operation, Result, ...) Result (*operation)(__VA_ARGS__, ArithFlags&);
