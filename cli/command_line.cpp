@@ -12,7 +12,6 @@
 #include "cli/front_ends.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
-#include "console/arithmetic.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/pace.h"
 #include "frontends/common/recording.h"
@@ -93,7 +92,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
     std::optional<ProgressLine> progress;
     if (pace) {
         const PacedMachine& machine = *findPacedMachine(*pace);
-        pacing.emplace(*platform, machine, arithmeticSteps, clock);
+        pacing.emplace(*platform, machine, clock);
         platform.emplace(pacing->platform());
         // A long paced run with no picture to watch shows that it is alive.
         if (!frontEnd.runsInRealTime() && !modelledTime && isatty(STDERR_FILENO) == 1) {

@@ -7,14 +7,11 @@ namespace zerlo {
 
 // The arithmetic state belongs to a thread, as the x87 control word it models does: each
 // thread selects its unit and settings, and counts its own steps.
-constinit thread_local std::uint64_t arithmeticSteps = 0;
-
 namespace {
 
 thread_local const ExtendedUnit* selectedUnit = nullptr;
 thread_local ArithmeticSettings settings = standardSettings;
-thread_local FaultHandler faultHandler = nullptr;
-thread_local ImmediateErrorHandler immediateErrorHandler = nullptr;
+thread_local FaultRecorder* recorder = nullptr;
 
 // What the operations below call: the selected unit, or for the native one its fault
 // form, since this layer looks at no other flag.
@@ -31,20 +28,20 @@ const ExtendedUnit& unit() {
     return *computingUnit;
 }
 
-// Hands the first enabled fault among the flags to the handler. One operation raises at
+// Hands the first enabled fault among the flags to the recorder. One operation raises at
 // most one of the three faults.
 inline void check(ArithFlags flags, OperationClass operation) {
     ++arithmeticSteps;
     const ArithFlags faults = flags & settings.faultMask;
     if (faults == 0) [[likely]]
         return;
-    if (faultHandler == nullptr) return;
+    if (recorder == nullptr) return;
     if (faults & flagInvalid) {
-        faultHandler(FaultKind::invalidOperation, operation);
+        recorder->recordFault(FaultKind::invalidOperation, operation);
     } else if (faults & flagDivideByZero) {
-        faultHandler(FaultKind::divisionByZero, operation);
+        recorder->recordFault(FaultKind::divisionByZero, operation);
     } else {
-        faultHandler(FaultKind::overflow, operation);
+        recorder->recordFault(FaultKind::overflow, operation);
     }
 }
 
@@ -63,11 +60,8 @@ void applySettings(ArithmeticSettings newSettings) {
 void installSettings(ArithmeticSettings newSettings) { settings = newSettings; }
 ArithmeticSettings currentSettings() { return settings; }
 
-void setFaultHandler(FaultHandler handler) { faultHandler = handler; }
-void setImmediateErrorHandler(ImmediateErrorHandler handler) { immediateErrorHandler = handler; }
-void raiseImmediateError(std::uint16_t error, std::uint16_t position) {
-    if (immediateErrorHandler != nullptr) immediateErrorHandler(error, position);
-}
+void setFaultRecorder(FaultRecorder* newRecorder) { recorder = newRecorder; }
+FaultRecorder* faultRecorder() { return recorder; }
 
 Extended widenNonFinite(Single value) {
     ArithFlags flags = 0;

@@ -2,7 +2,7 @@
 // and faults for invalid operation, division by zero and overflow.
 //
 // Every operation here goes through the selected ExtendedUnit and hands a fault to the
-// installed fault handler (run control's recordFault) when that fault is enabled in the
+// installed fault recorder (run control's recordFault) when that fault is enabled in the
 // current ArithmeticSettings.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "machine/x87/extended.h"
 #include "machine/x87/single.h"
 #include "machine/x87/specialize.h"
+#include "machine/x87/step_count.h"
 
 namespace zerlo {
 
@@ -25,9 +26,15 @@ enum class OperationClass : std::uint8_t {
     other,       // loads, stores to single, functions
 };
 
-using FaultHandler = void (*)(FaultKind kind, OperationClass operation);
-// Raises a run-time error at once (power of a negative base to a fractional exponent).
-using ImmediateErrorHandler = void (*)(std::uint16_t error, std::uint16_t position);
+// Where the operations hand their faults. The hook is the one word the arithmetic shares
+// with the run: the installed recorder, as the fault signal's vector on the PC.
+class FaultRecorder {
+public:
+    virtual void recordFault(FaultKind kind, OperationClass operation) = 0;
+
+protected:
+    ~FaultRecorder() = default;
+};
 
 struct ArithmeticSettings {
     // Flags (flagInvalid, flagDivideByZero, flagOverflow) that are faults.
@@ -52,10 +59,9 @@ void applySettings(ArithmeticSettings settings);
 void installSettings(ArithmeticSettings settings);
 ArithmeticSettings currentSettings();
 
-void setFaultHandler(FaultHandler handler);
-void setImmediateErrorHandler(ImmediateErrorHandler handler);
-// Hands an error to the immediate error handler (for the checks of power).
-void raiseImmediateError(std::uint16_t error, std::uint16_t position);
+// The thread's recorder; nullptr, where faults are dropped, until one is installed.
+void setFaultRecorder(FaultRecorder* recorder);
+FaultRecorder* faultRecorder();
 
 // Runs the rest of a scope with the given settings and restores the previous ones. The
 // number conversion does so twice per number, so only the settings are swapped.
@@ -117,12 +123,8 @@ std::int32_t toInt32(Extended value);
 Extended roundToIntegral(Extended value);
 
 // power(base, exponent). A negative base with a fractional exponent raises error 5 at
-// once through the immediate error handler, with the position of the call.
+// once, with the position of the call (a RuntimeError, not a pending fault).
 Extended power(Extended base, Extended exponent, std::uint16_t position);
-
-// Counts every Extended operation of the thread's run, for pacing to a period machine.
-// (constinit: other files then reach it without a call to a thread-local initialiser.)
-extern constinit thread_local std::uint64_t arithmeticSteps;
 
 // An infinity or a NaN, which only the unit can widen (a signalling NaN is invalid).
 Extended widenNonFinite(Single value);

@@ -4,18 +4,15 @@ namespace zerlo {
 
 Console::Console(const Platform& platformOfRun)
     : platform(platformOfRun),
-      run(platformOfRun.host),
-      strings(run),
-      screen(platformOfRun.display, platformOfRun.host, run),
-      keyboard(platformOfRun.keyboard, run, strings),
+      screen(platformOfRun.display, platformOfRun.host),
+      keyboard(platformOfRun.keyboard, strings),
       input(screen, keyboard, strings),
-      drawing(screen, run) {
-    run.attach(screen);
-}
+      drawing(screen),
+      run(platformOfRun.host, screen) {}
 
 void Console::printNumber(Single value, std::uint16_t position) {
     const Bytes text = numberTexts_.textOf(value);
-    if (text.empty()) run.runtimeError(6, position);
+    if (text.empty()) throw RuntimeError{errorOverflow, position};
     screen.printString(text);
 }
 

@@ -9,6 +9,7 @@
 #include "console/line_input.h"
 #include "console/number_text_memo.h"
 #include "console/run_control.h"
+#include "console/run_stop.h"
 #include "console/screen.h"
 #include "console/string_store.h"
 #include "machine/x87/single.h"
@@ -27,19 +28,18 @@ public:
     // written, for an infinity or a NaN.
     void printNumber(Single value, std::uint16_t position);
 
+    // Each member sees only those above it; run control, last, catches what the others
+    // raise.
     Platform platform;
-    RunControl run;
     StringStore strings;
     Screen screen;
     Keyboard keyboard;
     LineInput input;
     Drawing drawing;
+    RunControl run;
 
 private:
     NumberTextMemo numberTexts_;
 };
-
-// The console of the running program.
-Console& console();
 
 }  // namespace zerlo

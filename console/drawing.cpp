@@ -3,13 +3,11 @@
 #include <cstdlib>
 
 #include "console/arithmetic.h"
-#include "console/run_control.h"
+#include "console/run_stop.h"
 #include "console/screen.h"
 
 namespace zerlo {
 namespace {
-
-constexpr std::uint16_t errorIllegalCall = 5;
 
 struct PixelPoint {
     int x = 0, y = 0;
@@ -88,7 +86,7 @@ bool clipLine(ClipPoint& p1, ClipPoint& p2, const ClipBounds& bounds) {
 }  // namespace
 
 void Drawing::requireGraphics(std::uint16_t position) {
-    if (!screen_.inGraphicsMode()) run_.runtimeError(errorIllegalCall, position);
+    if (!screen_.inGraphicsMode()) throw RuntimeError{errorIllegalFunctionCall, position};
 }
 
 void Drawing::plotPoint(Extended x, Extended y, std::uint16_t position) {

@@ -9,11 +9,10 @@
 namespace zerlo {
 
 class Screen;
-class RunControl;
 
 class Drawing {
 public:
-    Drawing(Screen& screen, RunControl& run) : screen_(screen), run_(run) {}
+    explicit Drawing(Screen& screen) : screen_(screen) {}
 
     // The segment from (x1, y1) to (x2, y2), both ends included, clipped to clipRect.
     void drawLine(Single x1, Single y1, Extended x2, Extended y2, std::uint16_t position);
@@ -25,7 +24,6 @@ private:
     void rasterise(int x1, int y1, int x2, int y2);
 
     Screen& screen_;
-    RunControl& run_;
 };
 
 }  // namespace zerlo

@@ -1,6 +1,6 @@
 #include "console/keyboard.h"
 
-#include "console/run_control.h"
+#include "console/run_stop.h"
 #include "console/string_store.h"
 
 namespace zerlo {
@@ -10,7 +10,7 @@ ConsoleString Keyboard::pollKey(std::uint16_t position) {
     if (!key) {
         // The caller polls in a loop to wait for a key, so the back end may sleep until
         // one can have come; a run whose keys are used up ends here.
-        if (!port_.waitForKey()) run_.endProgram();
+        if (!port_.waitForKey()) throw ProgramEnd{};
         return ConsoleString();
     }
     const char bytes[2] = {static_cast<char>(key->character), static_cast<char>(key->scan)};
@@ -20,7 +20,7 @@ ConsoleString Keyboard::pollKey(std::uint16_t position) {
 KeyCode Keyboard::waitKey() {
     for (;;) {
         if (std::optional<KeyCode> key = port_.takeKey()) return *key;
-        if (!port_.waitForKey()) run_.endProgram();
+        if (!port_.waitForKey()) throw ProgramEnd{};
     }
 }
 

@@ -8,12 +8,9 @@
 
 namespace zerlo {
 
-class RunControl;
-
 class Keyboard {
 public:
-    Keyboard(KeyboardPort& port, RunControl& run, StringStore& strings)
-        : port_(port), run_(run), strings_(strings) {}
+    Keyboard(KeyboardPort& port, StringStore& strings) : port_(port), strings_(strings) {}
 
     // "" when no key is waiting; one byte, the character code, for a key with a
     // character; two bytes, 0 and the scan code, for a key without one.
@@ -24,7 +21,6 @@ public:
 
 private:
     KeyboardPort& port_;
-    RunControl& run_;
     StringStore& strings_;
 };
 

@@ -1,15 +1,15 @@
 // power(base, exponent): binary powering for small whole exponents, e^(exponent·ln|base|)
 // otherwise. Every step is an Extended operation of the arithmetic layer, so its faults
-// reach the fault handler like any other.
+// reach the fault recorder like any other.
 #include <bit>
 
 #include "console/arithmetic.h"
+#include "console/run_stop.h"
 #include "machine/x87/specialize.h"
 
 namespace zerlo {
 namespace {
 
-constexpr std::uint16_t illegalFunctionCall = 5;
 constexpr int bias = Extended::bias;
 using x87::defaultNaN;
 using x87::integerBit;
@@ -113,10 +113,7 @@ Extended exponential(Extended y) {
 
 Extended power(Extended base, Extended exponent, std::uint16_t position) {
     const bool whole = isWhole(exponent);
-    if (isNegativeNumber(base) && !whole) {
-        raiseImmediateError(illegalFunctionCall, position);
-        return defaultNaN;
-    }
+    if (isNegativeNumber(base) && !whole) throw RuntimeError{errorIllegalFunctionCall, position};
     if (exponent.isZero()) return one;
     if (exponent.isNaN()) return exponent + base;  // the NaN, by the usual propagation
     if (base.isZero()) return exponent.isNegative() ? defaultNaN : base;

@@ -12,17 +12,6 @@ namespace {
 constexpr std::size_t memoryNeeded = 89904;
 constexpr int lowestOsMajor = 2;
 
-// The run whose faults and immediate errors the arithmetic hands over.
-RunControl* activeRun = nullptr;
-
-void faultToActiveRun(FaultKind kind, OperationClass operation) {
-    if (activeRun != nullptr) activeRun->recordFault(kind, operation);
-}
-
-void immediateErrorToActiveRun(std::uint16_t error, std::uint16_t position) {
-    if (activeRun != nullptr) activeRun->runtimeError(error, position);
-}
-
 std::optional<bool> settingValue(const std::vector<std::string>& entries, std::string_view name) {
     for (const std::string& entry : entries) {
         const std::size_t end = entry.find_first_of("= ");
@@ -70,22 +59,22 @@ EnvironmentSettings readEnvironmentSettings(const std::vector<std::string>& entr
 std::uint16_t errorNumberOfFault(FaultKind kind, OperationClass operation) {
     switch (kind) {
         case FaultKind::overflow:
-            return 6;
+            return errorOverflow;
         case FaultKind::divisionByZero:
-            return 11;
+            return errorDivisionByZero;
         case FaultKind::invalidOperation:
             break;
     }
     switch (operation) {
         case OperationClass::integerStore:
-            return 6;
+            return errorOverflow;
         case OperationClass::division:
-            return 11;
+            return errorDivisionByZero;
         case OperationClass::arithmetic:
         case OperationClass::other:
-            return 5;
+            return errorIllegalFunctionCall;
     }
-    return 5;
+    return errorIllegalFunctionCall;
 }
 
 std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position) {
@@ -96,11 +85,8 @@ std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position) {
     return message;
 }
 
-RunControl::RunControl(Host& host) : host_(host) {}
-
-int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
+int RunControl::runProcess(const std::function<void()>& program) {
     state_ = RunState{};
-    clearPlotterVariables_ = clearPlotterVariables;
     const std::vector<std::string> environment = host_.environment();
     settings_ = readEnvironmentSettings(environment);
     const int osMajor = host_.osMajorVersion();
@@ -118,30 +104,34 @@ int RunControl::runProcess(void (*plotter)(), void (*clearPlotterVariables)()) {
     const bool plainColourAdapter = settings_.cgaSnowCheck.has_value() && state_.startMode <= 6;
 
     installHooks();
-    try {
-        if (passStartUpChecks()) {
-            screen_->startUp(state_.startMode, !plainColourAdapter);
-            plotter();
-        }
-    } catch (const ProgramStopped&) {
+    if (passStartUpChecks()) {
+        screen_.startUp(state_.startMode, !plainColourAdapter);
+        runUntilStop(program);
     }
-    // The plotter's strings live in this run's string store.
-    if (clearPlotterVariables_ != nullptr) clearPlotterVariables_();
     removeHooks();
     return state_.exitCode & 0xFF;
 }
 
-void RunControl::installHooks() {
-    activeRun = this;
-    setFaultHandler(faultToActiveRun);
-    setImmediateErrorHandler(immediateErrorToActiveRun);
+bool RunControl::runUntilStop(const std::function<void()>& steps) {
+    std::string message;
+    try {
+        steps();
+        return false;
+    } catch (const RuntimeError& raised) {
+        reportError(raised);
+        message = runtimeErrorMessage(state_.lastError, state_.errorPosition);
+        screen_.writeText(message);
+    } catch (const ProgramEnd&) {
+        screen_.restoreStartMode();
+    }
+    host_.finish(message);
+    return true;
 }
 
+void RunControl::installHooks() { setFaultRecorder(this); }
+
 void RunControl::removeHooks() {
-    if (activeRun != this) return;
-    setFaultHandler(nullptr);
-    setImmediateErrorHandler(nullptr);
-    activeRun = nullptr;
+    if (faultRecorder() == this) setFaultRecorder(nullptr);
 }
 
 bool RunControl::passStartUpChecks() {
@@ -157,7 +147,6 @@ bool RunControl::passStartUpChecks() {
 }
 
 void RunControl::startProgram() {
-    if (clearPlotterVariables_ != nullptr) clearPlotterVariables_();
     state_.pendingError = 0;
     state_.lastError = 0;
     applySettings(standardSettings);
@@ -168,29 +157,16 @@ void RunControl::recordFault(FaultKind kind, OperationClass operation) {
     applySettings(standardSettings);
 }
 
-void RunControl::runtimeError(std::uint16_t error, std::uint16_t position) {
+// The error's number (a pending fault's first), its position, and the start-up screen
+// ready for the message on the line below the cursor.
+void RunControl::reportError(const RuntimeError& raised) {
     applySettings(standardSettings);
     const std::uint16_t pending = std::exchange(state_.pendingError, std::uint16_t{0});
-    state_.lastError = pending != 0 ? pending : error;
-    if (state_.lastError < 241) state_.errorPosition = position;
-    restoreDisplay();
-    screen_->setTextAttribute(7);
-    screen_->endLine();
-    const std::string message = runtimeErrorMessage(state_.lastError, state_.errorPosition);
-    screen_->writeText(message);
-    stop(message);
-}
-
-void RunControl::endProgram() {
-    restoreDisplay();
-    stop("");
-}
-
-void RunControl::restoreDisplay() { screen_->restoreStartMode(); }
-
-void RunControl::stop(const std::string& message) {
-    host_.finish(message);
-    throw ProgramStopped{};
+    state_.lastError = pending != 0 ? pending : raised.error;
+    if (state_.lastError < 241) state_.errorPosition = raised.position;
+    screen_.restoreStartMode();
+    screen_.setTextAttribute(7);
+    screen_.endLine();
 }
 
 }  // namespace zerlo

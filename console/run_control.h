@@ -3,19 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/arithmetic.h"
+#include "console/run_stop.h"
 
 namespace zerlo {
 
 class Host;
 class Screen;
-
-// Thrown by the stop to leave the plotter, whose steps after it are never reached.
-struct ProgramStopped {};
 
 enum class ProcessorClass : std::uint8_t { i8086, i80286OrLater };
 
@@ -53,43 +52,49 @@ std::uint16_t errorNumberOfFault(FaultKind kind, OperationClass operation);
 // The run-time error message, such as "Error 6 at pgm-ctr: 950".
 std::string runtimeErrorMessage(std::uint16_t error, std::uint32_t position);
 
-class RunControl {
+// The run: its start, its pending arithmetic error and its one stop. It sits above the
+// other services, which raise their errors and stops as values (run_stop.h) that reach it.
+class RunControl final : public FaultRecorder {
 public:
-    explicit RunControl(Host& host);
-    void attach(Screen& screen) { screen_ = &screen; }
+    RunControl(Host& host, Screen& screen) : host_(host), screen_(screen) {}
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+    ~RunControl() { removeHooks(); }
 
-    // The process: start-up and its checks, then `plotter`, which never returns. Gives
-    // the process exit code. `clearPlotterVariables` is startProgram's reset of the
-    // plotter's own variables.
-    int runProcess(void (*plotter)(), void (*clearPlotterVariables)());
+    // The process: start-up and its checks, then `program`, the plotter, until it stops.
+    // Gives the process exit code.
+    int runProcess(const std::function<void()>& program);
 
-    // Routes the arithmetic's faults and immediate errors to this run; the process
-    // start-up does it, and a run that is driven step by step calls it itself.
+    // Runs `steps` as the plotter's, up to the stop that ends them: the one place where
+    // every stop ends. A run-time error is reported on the start-up screen; the display is
+    // given back and the host told, by its finish, that the run has ended. False when the
+    // steps return without a stop.
+    bool runUntilStop(const std::function<void()>& steps);
+
+    // Routes the arithmetic's faults to this run; the process start-up does it, and a run
+    // that is driven step by step calls it itself.
     void installHooks();
     void removeHooks();
 
     void startProgram();
-    void pollPendingError(std::uint16_t position) {
+    void pollPendingError(std::uint16_t position) const {
         if (state_.pendingError != 0) [[unlikely]]
-            runtimeError(0, position);
+            throw RuntimeError{0, position};
     }
-    void recordFault(FaultKind kind, OperationClass operation);
-    [[noreturn]] void runtimeError(std::uint16_t error, std::uint16_t position);
-    [[noreturn]] void endProgram();
+    void recordFault(FaultKind kind, OperationClass operation) override;
+    [[noreturn]] void endProgram() const { throw ProgramEnd{}; }
 
     const RunState& state() const { return state_; }
     const EnvironmentSettings& settings() const { return settings_; }
 
 private:
     bool passStartUpChecks();
-    void restoreDisplay();
-    [[noreturn]] void stop(const std::string& message);
+    void reportError(const RuntimeError& raised);
 
     Host& host_;
-    Screen* screen_ = nullptr;
+    Screen& screen_;
     RunState state_;
     EnvironmentSettings settings_;
-    void (*clearPlotterVariables_)() = nullptr;
 };
 
 }  // namespace zerlo

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "console/run_control.h"
+#include "console/run_stop.h"
 #include "machine/display/glyph_run.h"
 #include "machine/display/text_cells.h"
 #include "machine/platform.h"
@@ -13,12 +13,8 @@ namespace zerlo {
 namespace {
 
 constexpr int scrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
-constexpr std::uint16_t errorIllegalCall = 5;
 
 }  // namespace
-
-Screen::Screen(Display& display, Host& host, RunControl& run)
-    : display_(display), host_(host), run_(run) {}
 
 void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
     startMode_ = startMode;
@@ -36,7 +32,8 @@ void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
 }
 
 void Screen::setMode(std::int16_t mode, std::uint16_t position) {
-    if (mode != graphicsMode || !graphicsAvailable_) run_.runtimeError(errorIllegalCall, position);
+    if (mode != graphicsMode || !graphicsAvailable_)
+        throw RuntimeError{errorIllegalFunctionCall, position};
     if (mode_ != graphicsMode) {
         mode_ = graphicsMode;
         surface_.pixels.fill(0);
@@ -102,9 +99,10 @@ void Screen::endLine() {
 
 void Screen::locate(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
                     std::uint16_t position) {
-    if (row && (*row < 1 || *row > textRows)) run_.runtimeError(errorIllegalCall, position);
+    if (row && (*row < 1 || *row > textRows))
+        throw RuntimeError{errorIllegalFunctionCall, position};
     if (column && (*column < 1 || *column > textColumns))
-        run_.runtimeError(errorIllegalCall, position);
+        throw RuntimeError{errorIllegalFunctionCall, position};
     if (row) row_ = *row;
     if (column) {
         column_ = *column;
@@ -167,7 +165,7 @@ void Screen::moveCursorBack() {
 
 void Screen::surfaceChanged() {
     display_.surfaceChanged();
-    if (host_.stopRequested()) run_.endProgram();
+    if (host_.stopRequested()) throw ProgramEnd{};
 }
 
 void Screen::drawCharacter(std::uint8_t code) {

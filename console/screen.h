@@ -15,7 +15,6 @@ namespace zerlo {
 
 class Display;
 class Host;
-class RunControl;
 
 // Console strings are byte strings of code page 437; a std::string_view carries them.
 using Bytes = std::string_view;
@@ -30,7 +29,7 @@ struct ClipRect {
 
 class Screen {
 public:
-    Screen(Display& display, Host& host, RunControl& run);
+    Screen(Display& display, Host& host) : display_(display), host_(host) {}
 
     // Called by run control at the start: the display's mode and whether it can show
     // mode 8. Puts the text cursor at row 1, column 1 of the start-up screen.
@@ -63,7 +62,8 @@ public:
     const Surface& surface() const { return surface_; }
     Surface& surface() { return surface_; }
 
-    // Pixels changed by drawing; tells the display.
+    // Pixels changed by drawing; tells the display. A stop the user asked for ends the
+    // run here.
     void surfaceChanged();
 
 private:
@@ -77,7 +77,6 @@ private:
 
     Display& display_;
     Host& host_;
-    RunControl& run_;
     Surface surface_;
     TextScreen text_;
     std::int16_t mode_ = startTextMode;

@@ -3,17 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "console/run_control.h"
+#include "console/run_stop.h"
 
 namespace zerlo {
-namespace {
-
-constexpr std::uint16_t errorStringSpaceFull = 7;
-constexpr std::uint16_t errorNoDescriptor = 14;
-constexpr std::uint16_t errorStringTooLong = 15;
-constexpr std::uint16_t errorDamagedBlocks = 242;
-
-}  // namespace
 
 ConsoleString::ConsoleString(ConsoleString&& other) noexcept
     : store_(std::exchange(other.store_, nullptr)), descriptor_(other.descriptor_) {}
@@ -39,15 +31,15 @@ void ConsoleString::release() {
 }
 
 ConsoleString StringStore::make(Bytes text, std::uint16_t position) {
-    if (text.size() > longestString) run_.runtimeError(errorStringTooLong, position);
+    if (text.size() > longestString) throw RuntimeError{errorStringTooLong, position};
     if (text.empty()) return ConsoleString();
     std::size_t free = 0;
     while (free < descriptorCount && descriptors_[free].inUse) ++free;
-    if (free == descriptorCount) run_.runtimeError(errorNoDescriptor, position);
+    if (free == descriptorCount) throw RuntimeError{errorNoDescriptor, position};
     const std::size_t needed = headerSize + text.size();
     if (top_ + needed > spaceSize) {
-        if (!giveBackEmptyBlocks()) run_.runtimeError(errorDamagedBlocks, position);
-        if (top_ + needed > spaceSize) run_.runtimeError(errorStringSpaceFull, position);
+        if (!giveBackEmptyBlocks()) throw RuntimeError{errorDamagedBlocks, position};
+        if (top_ + needed > spaceSize) throw RuntimeError{errorStringSpaceFull, position};
     }
     const auto descriptor = static_cast<std::uint16_t>(free);
     writeWord(top_, static_cast<std::uint16_t>(text.size()));

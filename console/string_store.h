@@ -15,7 +15,6 @@
 
 namespace zerlo {
 
-class RunControl;
 class StringStore;
 
 // A console string, owned: moving hands the block over, and destruction releases it.
@@ -50,8 +49,6 @@ public:
     static constexpr std::size_t descriptorCount = 64;
     static constexpr std::size_t spaceSize = 65536;
 
-    explicit StringStore(RunControl& run) : run_(run) {}
-
     // A string holding `text`. Raises 15 for a text longer than the longest string, 14
     // when no descriptor is free, 7 when the space is full even after the empty blocks
     // have been given back, and 242 when the blocks are found damaged while they are.
@@ -77,7 +74,6 @@ private:
     std::uint16_t readWord(std::size_t at) const;
     void writeWord(std::size_t at, std::uint16_t value);
 
-    RunControl& run_;
     std::array<Descriptor, descriptorCount> descriptors_{};
     std::array<std::uint8_t, spaceSize> space_{};
     std::size_t top_ = 0;

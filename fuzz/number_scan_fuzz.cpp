@@ -14,14 +14,12 @@
 #include "console/number_scan.h"
 #include "fuzz/fuzz_check.h"
 #include "support/build_units.h"
+#include "support/fault_log.h"
 #include "support/number_scan_reference.h"
 #include "support/test_console.h"
 
 namespace zerlo {
 namespace {
-
-int faultsSeen = 0;
-void countFault(FaultKind, OperationClass) { ++faultsSeen; }
 
 std::string shown(const std::uint8_t* text, std::size_t length, std::size_t from) {
     std::string part;
@@ -37,8 +35,7 @@ std::vector<Extended> itemsOf(const std::uint8_t* text, std::size_t length,
                               const ExtendedUnit& unit) {
     selectUnit(unit);
     applySettings(standardSettings);
-    setFaultHandler(countFault);
-    faultsSeen = 0;
+    const testing::FaultLog faults;
     std::vector<Extended> items;
     std::size_t position = 0;
     for (;;) {
@@ -60,8 +57,7 @@ std::vector<Extended> itemsOf(const std::uint8_t* text, std::size_t length,
         if (next == position || start >= length) break;
         position = next;
     }
-    FUZZ_CHECK(faultsSeen == 0, std::string(unit.name) + ": the scan faulted");
-    setFaultHandler(nullptr);
+    FUZZ_CHECK(faults.faults().empty(), std::string(unit.name) + ": the scan faulted");
     return items;
 }
 

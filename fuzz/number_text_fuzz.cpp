@@ -14,13 +14,11 @@
 #include "console/number_text.h"
 #include "fuzz/fuzz_check.h"
 #include "support/build_units.h"
+#include "support/fault_log.h"
 #include "support/number_text_reference.h"
 
 namespace zerlo {
 namespace {
-
-int faultsSeen = 0;
-void countFault(FaultKind, OperationClass) { ++faultsSeen; }
 
 struct Formatted {
     std::optional<std::string> text;
@@ -31,12 +29,12 @@ Formatted formattedOn(const ExtendedUnit& unit, std::optional<NumberText> (*form
                       Single value) {
     selectUnit(unit);
     applySettings(standardSettings);
-    faultsSeen = 0;
+    const testing::FaultLog faults;
     const std::uint64_t before = arithmeticSteps;
     const std::optional<NumberText> text = format(value);
     Formatted out;
     out.steps = arithmeticSteps - before;
-    FUZZ_CHECK(faultsSeen == 0, std::string(unit.name) + ": the conversion faulted");
+    FUZZ_CHECK(faults.faults().empty(), std::string(unit.name) + ": the conversion faulted");
     FUZZ_CHECK(currentSettings() == standardSettings,
                std::string(unit.name) + ": the settings were not restored");
     if (text) out.text = std::string(text->chars.data(), text->length);
@@ -90,7 +88,6 @@ void check(Single value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zerlo;
-    setFaultHandler(countFault);
     for (std::size_t i = 0; i + 4 <= size; i += 4) {
         const std::uint32_t bits = std::uint32_t{data[i]} | std::uint32_t{data[i + 1]} << 8 |
                                    std::uint32_t{data[i + 2]} << 16 |

@@ -116,8 +116,14 @@ public:
     FuzzPlatform(std::vector<KeyCode> keys, std::vector<std::string> environment, int passes)
         : HeadlessFrontEnd(std::move(keys), std::move(environment), &output_), passes_(passes) {}
 
+    // The console and the plotter's variables of the run, watched at every key and at the end.
+    void watch(const Console& console, const PlotterVariables& variables) {
+        console_ = &console;
+        variables_ = &variables;
+    }
+
     std::optional<KeyCode> takeKey() override {
-        const Screen& screen = console().screen;
+        const Screen& screen = console_->screen;
         checkCursor(screen.cursorRow(), screen.cursorColumn(), "when a key was asked for");
         if (usedUp()) return std::nullopt;
         std::optional<KeyCode> key = HeadlessFrontEnd::takeKey();
@@ -130,11 +136,11 @@ public:
     }
     void finish(std::string_view message) override {
         ++finishes_;
-        const Screen& screen = console().screen;
+        const Screen& screen = console_->screen;
         checkCursor(screen.cursorRow(), screen.cursorColumn(), "when the run ended");
         message_ = message;
         // The answer's string lives in the console's string store, which ends with the run.
-        answer_ = std::string(plotter.answer.view());
+        answer_ = std::string(variables_->answer.view());
         HeadlessFrontEnd::finish(message);
     }
 
@@ -149,6 +155,8 @@ private:
     // one more Enter may end the wait after the help screen.
     bool usedUp() const { return enters_ >= 2 * passes_ + 1; }
 
+    const Console* console_ = nullptr;
+    const PlotterVariables* variables_ = nullptr;
     std::string output_;
     std::string message_;
     std::string answer_;
@@ -179,7 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool plainColourAdapter = readEnvironmentSettings(environment).cgaSnowCheck.has_value();
     const int passes = (data[0] >> 3) % (maxPasses + 1);
     FuzzPlatform platform(keysOf(data + 1, size - 1), environment, passes);
-    const int exitCode = runProgram(platform.platform());
+    Console console(platform.platform());
+    PlotterVariables variables;
+    platform.watch(console, variables);
+    const int exitCode = runProgram(console, variables);
 
     FUZZ_CHECK(exitCode == 0, "exit code " + std::to_string(exitCode));
     FUZZ_CHECK(platform.finishes() == 1,

@@ -6,22 +6,22 @@
 
 namespace zerlo {
 
-void classifyConic(const Coefficients& c) {
-    Console& con = console();
+void classifyConic(Console& con, PlotterVariables& v) {
+    const Coefficients& c = v.coefficients;
     const Extended zero = widen(std::int16_t{0});
 
     // Products of singles are exact in Extended and their sums cannot overflow it, so
     // the one rounding that matters is the store.
-    plotter.det3 = storeSingle((c.a33 * c.a22 - c.a23 * c.a23) * c.a11 -
-                               (c.a33 * c.a12 - c.a23 * c.a13) * c.a12 +
-                               (c.a23 * c.a12 - c.a13 * c.a22) * c.a13);
+    v.det3 = storeSingle((c.a33 * c.a22 - c.a23 * c.a23) * c.a11 -
+                         (c.a33 * c.a12 - c.a23 * c.a13) * c.a12 +
+                         (c.a23 * c.a12 - c.a13 * c.a22) * c.a13);
     con.run.pollPendingError(position::afterDet3);
-    plotter.det2 = storeSingle(c.a22 * c.a11 - c.a12 * c.a12);
+    v.det2 = storeSingle(c.a22 * c.a11 - c.a12 * c.a12);
     con.run.pollPendingError(position::afterDet2);
 
     con.screen.locate(20, 1, position::locateVerdict);
-    const Extended det2 = widen(plotter.det2);
-    const Extended det3 = widen(plotter.det3);
+    const Extended det2 = widen(v.det2);
+    const Extended det3 = widen(v.det3);
 
     const bool hyperbola = isGreater(zero, det2);
     con.run.pollPendingError(position::testDet2Negative);

@@ -10,10 +10,6 @@
 
 namespace zerlo {
 
-PlotterVariables plotter;
-
-void clearPlotterVariables() { plotter = PlotterVariables{}; }
-
 namespace {
 
 // Code page 437 text: "\x8A" is "è".
@@ -34,8 +30,7 @@ constexpr std::array<Bytes, 12> helpLines{
 
 }  // namespace
 
-void runPlotter() {
-    Console& con = console();
+void runPlotter(Console& con, PlotterVariables& v) {
     con.run.startProgram();
     con.run.pollPendingError(position::afterStart);
 
@@ -47,21 +42,21 @@ void runPlotter() {
     while (con.keyboard.pollKey(position::waitForKey).empty()) {
     }
     con.screen.clearScreen();
-    drawAxes();
+    drawAxes(con);
 
-    Coefficients& c = plotter.coefficients;
+    Coefficients& c = v.coefficients;
     for (;;) {
         con.screen.locate(1, std::nullopt, position::locateCoefficientPrompt);
         con.input.inputNumbers("a11,a12,a22,a13,a23,a33",
                                {&c.a11, &c.a12, &c.a22, &c.a13, &c.a23, &c.a33});
         con.run.pollPendingError(position::afterCoefficients);
 
-        classifyConic(c);
-        traceCurve(c);
+        classifyConic(con, v);
+        traceCurve(con, v);
 
-        plotter.answer = con.input.inputString("Ancora? (S/N) ", position::inputAnswer);
-        if (compareStrings(plotter.answer, "s") == std::strong_ordering::equal) continue;
-        if (compareStrings(plotter.answer, "S") == std::strong_ordering::equal) continue;
+        v.answer = con.input.inputString("Ancora? (S/N) ", position::inputAnswer);
+        if (compareStrings(v.answer, "s") == std::strong_ordering::equal) continue;
+        if (compareStrings(v.answer, "S") == std::strong_ordering::equal) continue;
         con.run.endProgram();
     }
 }

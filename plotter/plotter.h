@@ -1,5 +1,5 @@
 // The conic plotter: the driver, the classification and the curve tracer, over the
-// plotter's own global variables.
+// plotter's own variables, on the console.
 #pragma once
 
 #include "console/string_store.h"
@@ -7,12 +7,14 @@
 
 namespace zerlo {
 
+class Console;
+
 // a11·x² + 2·a12·x·y + a22·y² + 2·a13·x + 2·a23·y + a33 = 0
 struct Coefficients {
     Single a11, a12, a22, a13, a23, a33;
 };
 
-// Every variable of the plotter, alive for the whole run.
+// Every variable of the plotter, alive for the whole run, zero at its start.
 struct PlotterVariables {
     Coefficients coefficients;
     Single det2, det3;
@@ -22,15 +24,11 @@ struct PlotterVariables {
     ConsoleString answer;
 };
 
-extern PlotterVariables plotter;
-
-void clearPlotterVariables();
-
 // The driver: never returns; the run ends in endProgram or a run-time error.
-void runPlotter();
+void runPlotter(Console& con, PlotterVariables& v);
 
-void classifyConic(const Coefficients& c);
-void drawAxes();
-void traceCurve(const Coefficients& c);
+void classifyConic(Console& con, PlotterVariables& v);
+void drawAxes(Console& con);
+void traceCurve(Console& con, PlotterVariables& v);
 
 }  // namespace zerlo

@@ -4,19 +4,16 @@
 #include "plotter/plotter.h"
 
 namespace zerlo {
-namespace {
-Console* activeConsole = nullptr;
-}  // namespace
-
-Console& console() { return *activeConsole; }
 
 int runProgram(const Platform& platform) {
-    Console con(platform);
-    Console* const previous = activeConsole;
-    activeConsole = &con;
-    const int exitCode = con.run.runProcess(runPlotter, clearPlotterVariables);
-    activeConsole = previous;
-    return exitCode;
+    // The variables end before the console: the answer's string lives in its string store.
+    Console console(platform);
+    PlotterVariables variables;
+    return runProgram(console, variables);
+}
+
+int runProgram(Console& console, PlotterVariables& variables) {
+    return console.run.runProcess([&] { runPlotter(console, variables); });
 }
 
 }  // namespace zerlo

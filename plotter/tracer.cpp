@@ -13,9 +13,8 @@ constexpr Single tolerance = Single::fromFloat(0.35f);
 
 // The end test of a FOR loop: with a positive step the loop goes on while the variable
 // has not passed the limit.
-bool loopEnded(Single variable, Single limit, Single step, std::uint16_t signTest,
+bool loopEnded(Console& con, Single variable, Single limit, Single step, std::uint16_t signTest,
                std::uint16_t endTest) {
-    Console& con = console();
     const bool ascending = isGreater(widen(step), widen(std::int16_t{0}));
     con.run.pollPendingError(signTest);
     const bool ended = ascending ? isGreater(widen(variable), widen(limit))
@@ -26,8 +25,7 @@ bool loopEnded(Single variable, Single limit, Single step, std::uint16_t signTes
 
 }  // namespace
 
-void drawAxes() {
-    Console& con = console();
+void drawAxes(Console& con) {
     con.drawing.drawLine(storeSingle(widenInt(100)), storeSingle(widenInt(100)), widenInt(500),
                          widenInt(100), position::drawXAxis);
     con.run.pollPendingError(position::afterXAxis);
@@ -36,24 +34,22 @@ void drawAxes() {
     con.run.pollPendingError(position::afterYAxis);
 }
 
-void traceCurve(const Coefficients& c) {
-    Console& con = console();
-    Single& x = plotter.x;
-    Single& y = plotter.y;
+void traceCurve(Console& con, PlotterVariables& v) {
+    const Coefficients& c = v.coefficients;
+    Single& x = v.x;
+    Single& y = v.y;
     const Extended two = widenInt(2);
 
     x = storeSingle(-widenInt(10));
-    plotter.xLimit = storeSingle(widenInt(10));
-    plotter.xStep = storeSingle(widen(gridStep));
+    v.xLimit = storeSingle(widenInt(10));
+    v.xStep = storeSingle(widen(gridStep));
     con.run.pollPendingError(position::startXLoop);
-    while (
-        !loopEnded(x, plotter.xLimit, plotter.xStep, position::testXStepSign, position::testXEnd)) {
+    while (!loopEnded(con, x, v.xLimit, v.xStep, position::testXStepSign, position::testXEnd)) {
         y = storeSingle(-widenInt(10));
-        plotter.yLimit = storeSingle(widenInt(10));
-        plotter.yStep = storeSingle(widen(gridStep));
+        v.yLimit = storeSingle(widenInt(10));
+        v.yStep = storeSingle(widen(gridStep));
         con.run.pollPendingError(position::startYLoop);
-        while (!loopEnded(y, plotter.yLimit, plotter.yStep, position::testYStepSign,
-                          position::testYEnd)) {
+        while (!loopEnded(con, y, v.yLimit, v.yStep, position::testYStepSign, position::testYEnd)) {
             // F = X²·a11 + a12·2·X·Y + Y²·a22 + a13·2·X + a23·2·Y + a33, left to right.
             Extended f = power(widen(x), two, position::powerOfX) * c.a11;
             f = f + c.a12 * 2 * x * y;
@@ -61,10 +57,10 @@ void traceCurve(const Coefficients& c) {
             f = f + c.a13 * 2 * x;
             f = f + c.a23 * 2 * y;
             f = f + c.a33;
-            plotter.f = storeSingle(f);
+            v.f = storeSingle(f);
             con.run.pollPendingError(position::afterF);
 
-            const bool onCurve = isLess(absolute(widen(plotter.f)), widen(tolerance));
+            const bool onCurve = isLess(absolute(widen(v.f)), widen(tolerance));
             con.run.pollPendingError(position::testF);
             if (onCurve) {
                 con.drawing.plotPoint(widen(x) * 20 + 300, 100 - widen(y) * 10,
@@ -78,10 +74,10 @@ void traceCurve(const Coefficients& c) {
             con.printNumber(y, position::printY);
             con.screen.printString("    ");
 
-            y = storeSingle(widen(plotter.yStep) + widen(y));
+            y = storeSingle(widen(v.yStep) + widen(y));
             con.run.pollPendingError(position::stepY);
         }
-        x = storeSingle(widen(plotter.xStep) + widen(x));
+        x = storeSingle(widen(v.xStep) + widen(x));
         con.run.pollPendingError(position::stepX);
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/arithmetic.h"
+#include "console/run_stop.h"
 #include "machine/x87/specialize.h"
 #include "support/arithmetic_units.h"
 
@@ -29,24 +30,15 @@ struct Fault {
     }
 };
 
-struct ImmediateError {
-    std::uint16_t error;
-    std::uint16_t position;
-    friend bool operator==(ImmediateError, ImmediateError) = default;
-    friend std::ostream& operator<<(std::ostream& out, ImmediateError e) {
-        return out << "{error " << e.error << " at " << e.position << "}";
+std::vector<Fault> faults;
+
+class TestFaultRecorder final : public FaultRecorder {
+public:
+    void recordFault(FaultKind kind, OperationClass operation) override {
+        faults.push_back({kind, operation});
     }
 };
-
-std::vector<Fault> faults;
-std::vector<ImmediateError> immediateErrors;
-
-void recordTestFault(FaultKind kind, OperationClass operation) {
-    faults.push_back({kind, operation});
-}
-void recordImmediateError(std::uint16_t error, std::uint16_t position) {
-    immediateErrors.push_back({error, position});
-}
+TestFaultRecorder testFaultRecorder;
 
 // The Extended equal to a double, exactly (by its bits: no arithmetic involved).
 Extended exactly(double value) {
@@ -89,14 +81,11 @@ protected:
         savedUnit_ = &currentUnit();
         selectUnit(*GetParam());
         applySettings(standardSettings);
-        setFaultHandler(recordTestFault);
-        setImmediateErrorHandler(recordImmediateError);
+        setFaultRecorder(&testFaultRecorder);
         faults.clear();
-        immediateErrors.clear();
     }
     void TearDown() override {
-        setFaultHandler(nullptr);
-        setImmediateErrorHandler(nullptr);
+        setFaultRecorder(nullptr);
         if (savedUnit_ != nullptr) selectUnit(*savedUnit_);
     }
 
@@ -195,7 +184,6 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
         EXPECT_EQ(c.compute(), c.expected) << c.name;
         EXPECT_EQ(faults, c.faults) << c.name;
     }
-    EXPECT_TRUE(immediateErrors.empty());
 }
 
 TEST_P(ArithmeticRules, PowerSquaresSquaresThenMultiplies) {
@@ -247,10 +235,14 @@ TEST(PowerOperations, WholeExponentsTakeOnlyTheProductsOfBinaryPowering) {
 }
 
 TEST_P(ArithmeticRules, PowerOfNegativeBaseToFractionRaisesErrorFiveAtOnce) {
-    const Extended r = power(exactly(-8), exactly(0.5), 777);
-    EXPECT_EQ(immediateErrors, (std::vector<ImmediateError>{{5, 777}}));
+    try {
+        power(exactly(-8), exactly(0.5), 777);
+        ADD_FAILURE() << "power returned";
+    } catch (const RuntimeError& raised) {
+        EXPECT_EQ(raised.error, 5);
+        EXPECT_EQ(raised.position, 777);
+    }
     EXPECT_TRUE(faults.empty());
-    EXPECT_TRUE(r.isNaN());
 }
 
 TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {

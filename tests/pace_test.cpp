@@ -24,7 +24,7 @@ double pacedPassSeconds(const char* machine) {
     std::chrono::steady_clock::time_point now{};
     const PaceClock clock = modelledPaceClock(now);
     HeadlessFrontEnd headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
-    Pacing paced(headless.platform(), *findPacedMachine(machine), arithmeticSteps, clock);
+    Pacing paced(headless.platform(), *findPacedMachine(machine), clock);
     runProgram(paced.platform());
     return duration<double>(now.time_since_epoch()).count();
 }

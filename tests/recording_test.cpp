@@ -6,7 +6,6 @@
 #include <numeric>
 #include <string>
 
-#include "console/arithmetic.h"
 #include "frontends/common/gif_file.h"
 #include "frontends/common/pace.h"
 #include "frontends/common/png_file.h"
@@ -75,7 +74,7 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
     ASSERT_NE(recording, nullptr) << error;
     RecordingDisplay recorder(headless.platform(), *recording,
                               [&] { return now.time_since_epoch(); });
-    Pacing paced(recorder.platform(), *findPacedMachine("386"), arithmeticSteps, clock);
+    Pacing paced(recorder.platform(), *findPacedMachine("386"), clock);
     EXPECT_EQ(runProgram(paced.platform()), 0);
     EXPECT_EQ(recording->close(now.time_since_epoch()), "");
 

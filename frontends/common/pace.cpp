@@ -3,6 +3,8 @@
 #include <array>
 #include <thread>
 
+#include "machine/x87/step_count.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -77,14 +79,12 @@ PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now) {
     return PaceClock{[&now] { return now; }, [&now](nanoseconds duration) { now += duration; }};
 }
 
-Pacing::Pacing(const Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
-               PaceClock clock)
+Pacing::Pacing(const Platform& inner, const PacedMachine& machine, PaceClock clock)
     : inner_(inner),
       machine_(machine),
-      steps_(steps),
       clock_(std::move(clock)),
       start_(clock_.now()),
-      stepsSeen_(steps) {}
+      stepsSeen_(arithmeticSteps) {}
 
 void Pacing::surfaceChanged() {
     ++operations_;
@@ -101,13 +101,13 @@ bool Pacing::waitForKey() {
     // Time spent waiting for the user is not the machine's.
     const bool keysMayCome = inner_.keyboard.waitForKey();
     start_ = clock_.now();
-    stepsSeen_ = steps_;
+    stepsSeen_ = arithmeticSteps;
     operations_ = 0;
     return keysMayCome;
 }
 
 void Pacing::keepPace() {
-    const std::uint64_t steps = steps_ - stepsSeen_;
+    const std::uint64_t steps = arithmeticSteps - stepsSeen_;
     const nanoseconds modelled =
         machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
         machine_.perArithmeticStep * static_cast<std::int64_t>(steps);

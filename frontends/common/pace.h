@@ -38,13 +38,12 @@ PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now);
 std::string pacedMachineNames();
 
 // Wraps the display and the keyboard of a platform: before each drawing and each key it
-// sleeps for as long as the period machine would still have been busy. The host is the
-// wrapped platform's own.
+// sleeps for as long as the period machine would still have been busy, by the console
+// operations that drew and the thread's arithmetic steps. The host is the wrapped
+// platform's own.
 class Pacing final : public Display, public KeyboardPort {
 public:
-    // `steps` counts the arithmetic steps the program has taken so far.
-    Pacing(const Platform& inner, const PacedMachine& machine, const std::uint64_t& steps,
-           PaceClock clock = systemPaceClock());
+    Pacing(const Platform& inner, const PacedMachine& machine, PaceClock clock = systemPaceClock());
 
     Platform platform() { return Platform{*this, *this, inner_.host}; }
 
@@ -60,7 +59,6 @@ private:
 
     Platform inner_;
     const PacedMachine& machine_;
-    const std::uint64_t& steps_;
     PaceClock clock_;
     std::chrono::steady_clock::time_point start_;
     std::uint64_t operations_ = 0;

@@ -17,18 +17,4 @@ void OnEachUnit::TearDown() {
     applySettings(standardSettings);
 }
 
-namespace {
-std::vector<FaultKind> recordedFaults;
-void recordFault(FaultKind kind, OperationClass) { recordedFaults.push_back(kind); }
-}  // namespace
-
-FaultLog::FaultLog() {
-    recordedFaults.clear();
-    setFaultHandler(recordFault);
-}
-FaultLog::~FaultLog() { setFaultHandler(nullptr); }
-
-const std::vector<FaultKind>& FaultLog::faults() const { return recordedFaults; }
-void FaultLog::clear() { recordedFaults.clear(); }
-
 }  // namespace zerlo::testing

@@ -9,6 +9,7 @@
 #include "console/arithmetic.h"
 #include "support/build_units.h"
 #include "support/extended_print.h"
+#include "support/fault_log.h"
 
 namespace zerlo::testing {
 
@@ -23,18 +24,6 @@ protected:
 
 private:
     const ExtendedUnit* previous_ = nullptr;
-};
-
-// Collects the faults handed to the fault handler while it lives.
-class FaultLog {
-public:
-    FaultLog();
-    ~FaultLog();
-    FaultLog(const FaultLog&) = delete;
-    FaultLog& operator=(const FaultLog&) = delete;
-
-    const std::vector<FaultKind>& faults() const;
-    void clear();
 };
 
 }  // namespace zerlo::testing

@@ -20,14 +20,9 @@ TestConsole::TestConsole(std::vector<KeyCode> keys)
 TestConsole::~TestConsole() { console_->run.removeHooks(); }
 
 std::uint16_t TestConsole::run(const std::function<void(Console&)>& body) {
-    std::uint16_t error = 0;
-    try {
-        body(*console_);
-    } catch (const ProgramStopped&) {
-        error = console_->run.state().lastError;
-        message = output;
-    }
-    return error;
+    if (!console_->run.runUntilStop([&] { body(*console_); })) return 0;
+    message = output;
+    return console_->run.state().lastError;
 }
 
 std::vector<KeyCode> keysOf(std::string_view script) {
