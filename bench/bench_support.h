@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 #include "machine/x87/single.h"
 
 namespace zerlo::bench {

@@ -20,11 +20,4 @@ std::string frontEndOptionList() {
     return list;
 }
 
-const FrontEndEntry* findFrontEnd(std::string_view name) {
-    for (const FrontEndEntry* entry : table) {
-        if (entry->name == name) return entry;
-    }
-    return nullptr;
-}
-
 }  // namespace zerlo

@@ -3,7 +3,6 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "frontends/common/front_end.h"
 
@@ -13,8 +12,5 @@ std::span<const FrontEndEntry* const> frontEnds();
 
 // Their options as a list: "--window, --terminal and --headless".
 std::string frontEndOptionList();
-
-// The entry named `name`; nullptr if this build has none.
-const FrontEndEntry* findFrontEnd(std::string_view name);
 
 }  // namespace zerlo

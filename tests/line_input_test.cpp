@@ -134,7 +134,6 @@ TEST(LineEditor, KeysInTheBufferGoToTheNextReader) {
 // Numbers read from one typed line, stored as singles.
 std::vector<float> numbersOf(const std::string& line, int count) {
     TestConsole t(keysOf(line + "\n"));
-    std::vector<Single> values(static_cast<std::size_t>(count));
     t.console().input.beginInput(InputOptions{});
     std::vector<float> result;
     for (int i = 0; i < count; ++i)

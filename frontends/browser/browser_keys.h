@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 

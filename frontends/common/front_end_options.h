@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 

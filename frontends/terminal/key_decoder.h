@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 

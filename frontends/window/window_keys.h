@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "machine/keyboard/key_code.h"
 #include "machine/keyboard/pc_key_table.h"
-#include "machine/platform.h"
 
 namespace zerlo {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "machine/platform.h"
+#include "machine/keyboard/key_code.h"
 
 namespace zerlo {
 
