@@ -59,6 +59,7 @@ public:
     RunControl(Host& host, Screen& screen) : host_(host), screen_(screen) {}
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
+    // The hook never points at a run that has ended, however it ended.
     ~RunControl() { removeHooks(); }
 
     // The process: start-up and its checks, then `program`, the plotter, until it stops.

@@ -17,8 +17,6 @@ TestConsole::TestConsole(std::vector<KeyCode> keys)
     console_->screen.setMode(graphicsMode, 1);
 }
 
-TestConsole::~TestConsole() { console_->run.removeHooks(); }
-
 std::uint16_t TestConsole::run(const std::function<void(Console&)>& body) {
     if (!console_->run.runUntilStop([&] { body(*console_); })) return 0;
     message = output;

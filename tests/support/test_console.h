@@ -15,7 +15,6 @@ namespace zerlo::testing {
 class TestConsole {
 public:
     explicit TestConsole(std::vector<KeyCode> keys = {});
-    ~TestConsole();
 
     // Runs `body` as the plotter would; gives the error number if it raised one
     // (0 when it returned normally), and the message in `message`.
