@@ -16,6 +16,7 @@
 #include "frontends/common/pace.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/screenshot.h"
+#include "frontends/common/system.h"
 #include "plotter/program.h"
 
 namespace zerlo {
@@ -145,6 +146,7 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
+    useBinaryStandardStreams();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<Options> options = parseOptions(arguments, error);

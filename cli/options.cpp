@@ -1,7 +1,5 @@
 #include "cli/options.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -179,14 +177,13 @@ const Candidate* findCandidate(const std::vector<Candidate>& all, std::string_vi
 }
 
 // Whether the two paths name one file: the same standard stream, the same existing file
-// (by device and inode, through links), or the same place for a file yet to be made.
+// (as the file system identifies it, through links), or the same place for a file yet to
+// be made.
 bool sameFile(const std::string& first, const std::string& second) {
     if (first == "-" || second == "-") return first == second;
-    struct stat a {};
-    struct stat b {};
-    if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     std::error_code ignored;
+    if (std::filesystem::exists(first, ignored) && std::filesystem::exists(second, ignored))
+        return std::filesystem::equivalent(first, second, ignored);
     const auto place = [&](const std::string& path) {
         return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
     };

@@ -1,41 +1,12 @@
 #include "frontends/common/front_end.h"
 
-#include <sys/utsname.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
-extern char** environ;
+#include "frontends/common/system.h"
 
 namespace zerlo {
-namespace {
-
-#ifdef __EMSCRIPTEN__
-// WebAssembly's uname() reports a release "1.0" of no system at all. Under node the
-// release is the real system's; in a web page the browser is the system the program
-// runs on, and its major version stands for one (Chrome/120: 120).
-// clang-format off
-EM_JS(int, hostSystemMajorVersion, (), {
-    if (typeof process != 'undefined' && typeof require != 'undefined')
-        return parseInt(require('os').release(), 10) || 0;
-    var match = new RegExp("(Firefox|Chrome|Version)/([0-9]+)").exec(navigator.userAgent);
-    return match ? parseInt(match[2], 10) : 0;
-});
-// clang-format on
-#else
-int hostSystemMajorVersion() {
-    utsname name{};
-    if (uname(&name) != 0) return 0;
-    return std::atoi(name.release);
-}
-#endif
-
-}  // namespace
 
 FrontEnd::FrontEnd(const std::vector<KeyCode>& typeAhead, std::vector<std::string> environment,
                    std::string* output)
@@ -61,7 +32,7 @@ std::optional<KeyCode> FrontEnd::takeKey() {
     return key;
 }
 
-int FrontEnd::osMajorVersion() { return hostSystemMajorVersion(); }
+int FrontEnd::osMajorVersion() { return systemMajorVersion(); }
 
 bool FrontEnd::canClaimMemory(std::size_t bytes) {
     void* block = ::operator new(bytes, std::nothrow);
@@ -92,13 +63,6 @@ void FrontEnd::keepPicture() {
     if (surface_ == nullptr) return;
     if (!lastPicture_) lastPicture_ = std::make_unique<Surface>();
     *lastPicture_ = *surface_;
-}
-
-std::vector<std::string> processEnvironment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    return entries;
 }
 
 bool debugOutputWanted() {

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "frontends/common/front_end_options.h"
+#include "frontends/common/system.h"
 #include "machine/platform.h"
 
 namespace zerlo {
-
-// The process's environment as "NAME=value" entries.
-std::vector<std::string> processEnvironment();
 
 // Whether ZERLO_DEBUG asks for diagnostics: why a front-end could not be opened, and what
 // the libraries behind it report, which otherwise stay quiet.
@@ -27,7 +25,7 @@ public:
     // `output`, when given, receives what the program writes to standard output instead
     // of the process's own standard output.
     explicit FrontEnd(const std::vector<KeyCode>& typeAhead,
-                      std::vector<std::string> environment = processEnvironment(),
+                      std::vector<std::string> environment = systemEnvironment(),
                       std::string* output = nullptr);
 
     Platform platform() { return Platform{*this, *this, *this}; }

@@ -1,13 +1,9 @@
 #include "frontends/common/pace.h"
 
 #include <array>
-#include <thread>
 
+#include "frontends/common/system.h"
 #include "machine/x87/step_count.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace zerlo {
 namespace {
@@ -55,24 +51,8 @@ std::string pacedMachineNames() {
     return names;
 }
 
-namespace {
-
-// In a web page a sleep must give the browser its turn (a program built with Asyncify);
-// elsewhere the thread sleeps.
-void sleepFor(nanoseconds duration) {
-#ifdef __EMSCRIPTEN__
-    if (emscripten_has_asyncify() != 0) {
-        emscripten_sleep(static_cast<unsigned>(duration.count() / 1'000'000));
-        return;
-    }
-#endif
-    std::this_thread::sleep_for(duration);
-}
-
-}  // namespace
-
 PaceClock systemPaceClock() {
-    return PaceClock{[] { return std::chrono::steady_clock::now(); }, sleepFor};
+    return PaceClock{[] { return std::chrono::steady_clock::now(); }, systemSleep};
 }
 
 PaceClock modelledPaceClock(std::chrono::steady_clock::time_point& now) {
