@@ -41,32 +41,36 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
         std::vector<std::string> arguments;
         const char* message;
     };
-    for (const Case& c : {
-             Case{{"--frobnicate"}, "unknown option --frobnicate"},
-             Case{{"--headless", "--type"}, "option --type needs a value"},
-             Case{{"--headless", "--keys", "/nonexistent/keys"},
-                  "cannot read the keystroke script /nonexistent/keys: No such file or directory"},
-             Case{{"--headless", "--keys", "/"},
-                  "cannot read the keystroke script /: Is a directory"},
-             Case{{"--headless", "--type", "{Hyper}"}, "unknown key {Hyper} at byte 1"},
-             Case{{"--headless", "--type", "{Enter"}, "unclosed \"{\" at byte 1"},
-             Case{{"--headless", "--pace", "cray"}, "unknown machine for --pace: cray"},
-             Case{{"--headless", "--aspect", "wide"}, "--aspect takes square or 4:3"},
-             Case{{"--headless", "--terminal"}, frontEndChoice.c_str()},
-             Case{{"--headless", "--pace=cray"}, "unknown machine for --pace: cray"},
-             Case{{"--headless", "--help=yes"}, "option --help takes no value"},
-             Case{{"--he"}, "ambiguous option --he"},
-             Case{{"--headless", "--", "--text", "-"}, "unexpected argument --text"},
-             Case{{"--headless", "extra"}, "unexpected argument extra"},
-             Case{{"--headless", "-"}, "unexpected argument -"},
-             Case{{"-x"}, "unknown option -x"},
-             Case{{"--headless", "--screenshot", "-", "--text", "-"},
-                  "--screenshot and --text name the same file -"},
-             Case{
-                 {"--headless", "--screenshot", "/tmp/zerlo-same", "--text=/tmp/../tmp/zerlo-same"},
-                 "--screenshot and --text name the same file /tmp/../tmp/zerlo-same"},
-             Case{{"--headless", "--screenshot="}, "option --screenshot needs a file name"},
-         }) {
+    std::vector<Case> cases{
+        Case{{"--frobnicate"}, "unknown option --frobnicate"},
+        Case{{"--headless", "--type"}, "option --type needs a value"},
+        Case{{"--headless", "--keys", "/nonexistent/keys"},
+             "cannot read the keystroke script /nonexistent/keys: No such file or directory"},
+        // Why is the system's own text: "Is a directory" on Linux, "Permission
+        // denied" on Windows.
+        Case{{"--headless", "--keys", "/"}, "cannot read the keystroke script /: "},
+        Case{{"--headless", "--type", "{Hyper}"}, "unknown key {Hyper} at byte 1"},
+        Case{{"--headless", "--type", "{Enter"}, "unclosed \"{\" at byte 1"},
+        Case{{"--headless", "--pace", "cray"}, "unknown machine for --pace: cray"},
+        Case{{"--headless", "--aspect", "wide"}, "--aspect takes square or 4:3"},
+        Case{{"--headless", "--pace=cray"}, "unknown machine for --pace: cray"},
+        Case{{"--headless", "--help=yes"}, "option --help takes no value"},
+        Case{{"--he"}, "ambiguous option --he"},
+        Case{{"--headless", "--", "--text", "-"}, "unexpected argument --text"},
+        Case{{"--headless", "extra"}, "unexpected argument extra"},
+        Case{{"--headless", "-"}, "unexpected argument -"},
+        Case{{"-x"}, "unknown option -x"},
+        Case{{"--headless", "--screenshot", "-", "--text", "-"},
+             "--screenshot and --text name the same file -"},
+        Case{{"--headless", "--screenshot", "/tmp/zerlo-same", "--text=/tmp/../tmp/zerlo-same"},
+             "--screenshot and --text name the same file /tmp/../tmp/zerlo-same"},
+        Case{{"--headless", "--screenshot="}, "option --screenshot needs a file name"},
+    };
+    // Two front-ends, where the build has another one than --headless.
+    const std::string otherFrontEnd = "--" + std::string(frontEnds().front()->name);
+    if (otherFrontEnd != "--headless")
+        cases.push_back(Case{{"--headless", otherFrontEnd}, frontEndChoice.c_str()});
+    for (const Case& c : cases) {
         const auto run = zerlo(c.arguments);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

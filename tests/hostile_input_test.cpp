@@ -2,7 +2,6 @@
 // output file that cannot be written, odd environment entries. Each has one defined
 // outcome, checked here on the command as a whole where that is where it shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "frontends/common/keystroke_script.h"
 #include "machine/keyboard/pc_keys.h"
 #include "support/child_process.h"
+#include "support/scratch_file.h"
 
 namespace zerlo {
 namespace {
@@ -27,16 +27,17 @@ using testing::runChild;
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "zerlo-hostile-XXXXXX";
-        path_ = mkdtemp(pattern.data());
+        static int folders = 0;
+        path_ = testing::scratchPath("hostile-" + std::to_string(folders++));
+        std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() { std::filesystem::remove_all(path_); }
     std::string file(const std::string& name, const std::string& contents) const {
-        const std::string path = path_ / name;
+        const std::string path = this->path(name);
         std::ofstream(path, std::ios::binary) << contents;
         return path;
     }
-    std::string path(const std::string& name) const { return path_ / name; }
+    std::string path(const std::string& name) const { return (path_ / name).string(); }
 
 private:
     std::filesystem::path path_;
@@ -119,9 +120,9 @@ TEST(HostileInput, ANulByteTypesTheKeyWithoutACharacter) {
     // 1, then five zeros, a degenerate parabola; without it the line is 12,0,1,0,0,1.
     const ScratchFolder folder;
     const ChildResult withNul = zerlo({"--keys",
-                                       folder.file("nul.keys", std::string("x1\0"
-                                                                           "2,0,1,0,0,1\nn\n",
-                                                                           16)),
+                                       folder.file("zero-byte.keys", std::string("x1\0"
+                                                                                 "2,0,1,0,0,1\nn\n",
+                                                                                 16)),
                                        "--text", "-"});
     ASSERT_TRUE(withNul.exited) << withNul.err;
     EXPECT_EQ(withNul.status, 0) << withNul.err;

@@ -1,0 +1,19 @@
+# Windows with Debian's mingw-w64 cross compilers (the posix thread model), for the
+# processor named by the including file's ZERLO_MINGW_TRIPLE. The libraries that Debian
+# has no mingw build of are cross-built by scripts/windows.sh into ZERLO_WINDOWS_DEPS;
+# zlib is Debian's own (libz-mingw-w64-dev). Everything links statically, so the program
+# imports only the system's DLLs (SDL2, loaded at run time, is the one DLL beside it).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${ZERLO_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZERLO_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZERLO_MINGW_TRIPLE}-windres)
+set(ZERLO_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build/windows-deps/${CMAKE_SYSTEM_PROCESSOR}"
+    CACHE PATH "The cross-built libraries for this processor")
+set(CMAKE_FIND_ROOT_PATH "${ZERLO_WINDOWS_DEPS}" /usr/${ZERLO_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Static libraries only: the .exe must not need the mingw run-time DLLs beside it.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -static")

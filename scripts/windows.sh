@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Builds Zerlo and its test suite as Windows programs with Debian's mingw-w64 cross
+# compilers and runs the suite under wine. The build is build/windows-ARCH, the program
+# build/windows-ARCH/zerlo.exe; wine runs with a prefix of the build's own,
+# build/windows-ARCH/wine. libpng, giflib and SDL2, which Debian has no mingw build of,
+# are cross-built from Debian's own source packages into build/windows-deps/ARCH, once.
+#
+# Usage: scripts/windows.sh ARCH              install what is missing, build, run the suite
+#        scripts/windows.sh ARCH build        install what is missing and build only
+#        scripts/windows.sh ARCH install      install what is missing only
+#        scripts/windows.sh ARCH run ARGS...  run the built program under wine
+#        scripts/windows.sh ARCH package      build the zip and the installer into build/dist
+# ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
+# Debian packages are installed with apt-get; as another user the missing ones are named.
+# The suite compares the program with the native one, build/normal/zerlo (built here), or
+# the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+arch="${1:-}"
+action="${2:-test}"
+
+case "$arch" in
+  x86_64) triple=x86_64-w64-mingw32 compiler=g++-mingw-w64-x86-64-posix wine_package=wine64
+          wine_arch=win64 ;;
+  i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_package=wine32:i386
+        wine_arch=win32 ;;
+  *)
+    echo "usage: scripts/windows.sh x86_64|i686 [build|install|run ARGS...|package]" >&2
+    exit 2
+    ;;
+esac
+build="$root/build/windows-$arch"
+deps="$root/build/windows-deps/$arch"
+sources="$root/build/windows-deps/sources"
+jobs="${ZERLO_CROSS_JOBS:-6}"
+
+# wine with the build's own prefix, quiet, and without the offers to install Mono and
+# Gecko, which nothing here needs.
+export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINEDLLOVERRIDES=$WINEDLLOVERRIDES;wine"
+
+start_wine() {
+  mkdir -p "$WINEPREFIX"
+  [[ -f "$WINEPREFIX/system.reg" ]] || wine wineboot --init >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+}
+
+if [[ "$action" == run ]]; then
+  shift 2
+  start_wine
+  exec wine "$build/zerlo.exe" "$@"
+fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+install_packages() {
+  local wanted=("$compiler" libz-mingw-w64-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
+  local missing=() package
+  for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "The Windows $arch build needs these Debian packages, which are not installed:" >&2
+    echo "  ${missing[*]}" >&2
+    [[ "$arch" == i686 ]] && echo "(32-bit wine needs: sudo dpkg --add-architecture i386)" >&2
+    echo "Install them with: sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  if [[ "$arch" == i686 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Debian's own source packages of the libraries, fetched with an apt set-up of this
+# folder's own: the system's archives as deb-src lines, lists and cache kept here. The
+# security archive may lack the sources of its newest builds; then the release's are
+# taken.
+fetch_sources() {
+  local apt="$sources/apt" list package
+  [[ -f "$sources/.complete" ]] && return 0
+  rm -rf "$sources"
+  mkdir -p "$apt/all" "$apt/release"
+  for list in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$list" ]] && sed 's/^Types:.*/Types: deb-src/' "$list" >"$apt/all/$(basename "$list")"
+  done
+  for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f "$list" ]] && sed -n 's/^deb /deb-src /p' "$list" >>"$apt/all/system.list"
+  done
+  for list in "$apt/all"/*; do
+    awk -v RS= -v ORS='\n\n' '!/security/' "$list" >"$apt/release/$(basename "$list")"
+  done
+  apt_sources() {
+    local parts="$1"
+    shift
+    mkdir -p "$apt/$parts-lists/partial" "$apt/cache/archives/partial"
+    apt-get -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/$parts" \
+      -o "Dir::State::Lists=$apt/$parts-lists" -o "Dir::Cache=$apt/cache" \
+      -o "APT::Sandbox::User=root" "$@"
+  }
+  apt_sources all update -qq
+  apt_sources release update -qq
+  for package in libpng1.6 giflib libsdl2; do
+    (cd "$sources" && { apt_sources all source -qq "$package" || apt_sources release source -qq "$package"; } >/dev/null)
+  done
+  touch "$sources/.complete"
+}
+
+# The source tree apt-get unpacked for PACKAGE (the folder PACKAGE-VERSION).
+source_tree() { find "$sources" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+
+# libpng and giflib as static libraries, SDL2 as a DLL, into build/windows-deps/ARCH.
+build_libraries() {
+  local marker="$deps/.complete" toolchain="$root/cmake/cross/windows-$arch.cmake" work="$deps/work"
+  [[ -f "$marker" ]] && return 0
+  fetch_sources
+  rm -rf "$deps"
+  mkdir -p "$deps/include" "$deps/lib" "$work"
+
+  cmake -S "$(source_tree libpng1.6)" -B "$work/libpng" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+    -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >/dev/null
+  cmake --build "$work/libpng" -j"$jobs" --target install >/dev/null
+
+  # giflib's library is its handful of C files, and its Makefile is for the host.
+  local gif
+  gif="$(source_tree giflib)"
+  mkdir -p "$work/giflib"
+  (cd "$work/giflib" &&
+    "$triple-gcc-posix" -O2 -c "$gif"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c &&
+    "$triple-ar" rcs "$deps/lib/libgif.a" ./*.o)
+  cp "$gif/gif_lib.h" "$deps/include/"
+
+  cmake -S "$(source_tree libsdl2)" -B "$work/sdl2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
+    -DSDL_TEST=OFF >/dev/null
+  cmake --build "$work/sdl2" -j"$jobs" --target install >/dev/null
+
+  # The licences that go into the packages beside the program.
+  mkdir -p "$deps/licences"
+  cp "$(source_tree libpng1.6)/LICENSE" "$deps/licences/libpng.txt"
+  cp "$gif/COPYING" "$deps/licences/giflib.txt"
+  cp "$(source_tree libsdl2)/LICENSE.txt" "$deps/licences/SDL2.txt"
+  echo "$(date -u +%F) from Debian's source packages" >"$marker"
+}
+
+# Other builds may be installing at the same time: every apt-get here, the set-up's too,
+# waits for the package system's lock.
+mkdir -p "$root/build"
+echo 'DPkg::Lock::Timeout "900";' >"$root/build/apt-wait.conf"
+export APT_CONFIG="$root/build/apt-wait.conf"
+"$root/scripts/setup.sh" test
+install_packages
+[[ "$action" == install ]] && exit 0
+build_libraries
+
+# The native program, for the test that the Windows one writes the same files.
+native="${ZERLO_NATIVE_PROGRAM:-}"
+if [[ -z "$native" ]]; then
+  native="$root/build/normal/zerlo"
+  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build/normal" -j"$jobs" --target zerlo >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/windows-$arch.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+  -DZERLO_BENCH=OFF -DZERLO_WINDOW=OFF -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+[[ "$action" == build ]] && exit 0
+start_wine
+cd "$build" && ctest --output-on-failure -j"$jobs" -LE long
