@@ -7,7 +7,8 @@
 #        scripts/cross.sh ARCH build        install what is missing and build only
 #        scripts/cross.sh ARCH install      install what is missing only
 #        scripts/cross.sh ARCH run ARGS...  run the cross-built program (under qemu)
-# ARCH is i386, aarch64 or s390x. As root the Debian packages are installed with apt-get
+# ARCH is i386, aarch64 or s390x, or windows-x86_64 or windows-i686 (scripts/windows.sh:
+# Windows programs, the suite under wine). As root the Debian packages are installed with apt-get
 # (adding the architecture where needed); as another user the missing ones are named.
 # The suite compares the program with the native one, build/normal/zerlo (built here), or
 # the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
@@ -16,6 +17,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 arch="${1:-}"
 action="${2:-test}"
 
+[[ "$arch" == windows-* ]] && exec "$root/scripts/windows.sh" "${arch#windows-}" "${@:2}"
 case "$arch" in
   i386) debian_arch=i386 compiler=g++-i686-linux-gnu ;;
   aarch64) debian_arch=arm64 compiler=g++-aarch64-linux-gnu ;;

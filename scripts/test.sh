@@ -93,5 +93,6 @@ echo "=== Debian package" && "$root/scripts/check-package.sh"
 cross_suite i386
 cross_suite aarch64
 cross_suite s390x
+for arch in windows-x86_64 windows-i686; do cross_suite "$arch"; done
 cross_results
 echo "=== all suites passed"

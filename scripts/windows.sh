@@ -21,9 +21,9 @@ action="${2:-test}"
 
 case "$arch" in
   x86_64) triple=x86_64-w64-mingw32 compiler=g++-mingw-w64-x86-64-posix wine_package=wine64
-          wine_arch=win64 ;;
+          wine_arch=win64 loader=/usr/lib/wine/wine64 ;;
   i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_package=wine32:i386
-        wine_arch=win32 ;;
+        wine_arch=win32 loader=/usr/lib/wine/wine ;;
   *)
     echo "usage: scripts/windows.sh x86_64|i686 [build|install|run ARGS...|package]" >&2
     exit 2
@@ -35,21 +35,24 @@ sources="$root/build/windows-deps/sources"
 jobs="${ZERLO_CROSS_JOBS:-6}"
 
 # wine with the build's own prefix, quiet, and without the offers to install Mono and
-# Gecko, which nothing here needs.
-export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all
+# Gecko, which nothing here needs. The loader is run itself: Debian's `wine` command is a
+# shell script, and the shell drops environment entries whose names are no shell names,
+# such as the program's "87".
+export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all WINELOADER="$loader"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINEDLLOVERRIDES=$WINEDLLOVERRIDES;wine"
+emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINELOADER=$loader"
+emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$loader"
 
 start_wine() {
   mkdir -p "$WINEPREFIX"
-  [[ -f "$WINEPREFIX/system.reg" ]] || wine wineboot --init >/dev/null 2>&1 || true
+  [[ -f "$WINEPREFIX/system.reg" ]] || "$loader" wineboot --init >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 }
 
 if [[ "$action" == run ]]; then
   shift 2
   start_wine
-  exec wine "$build/zerlo.exe" "$@"
+  exec "$loader" "$build/zerlo.exe" "$@"
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -80,6 +81,26 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
 
 // Every spelling of the same run gives the same text rows: "=" or the next argument for
 // a value, a long name cut short, "--" at the end, a value that begins with "-".
+// Two outputs that exist already are one file only when the file system says so: one
+// file under two spellings is refused, two files are not (though on Windows every file's
+// inode number reads 0).
+TEST(CommandLine, ExistingOutputsAreOneFileOnlyWhenTheFileSystemSaysSo) {
+    const std::filesystem::path first = testing::scratchPath("first.txt");
+    const std::filesystem::path second = testing::scratchPath("second.txt");
+    std::ofstream(first) << "first";
+    std::ofstream(second) << "second";
+    const std::string firstAgain = (first.parent_path() / "." / first.filename()).string();
+    const auto one = zerlo(
+        {"--headless", "--type", " 1\n", "--screenshot", first.string(), "--text", firstAgain});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_NE(one.err.find("name the same file " + firstAgain), std::string::npos) << one.err;
+    const auto two = zerlo({"--headless", "--type", " 1\n", "--screenshot", first.string(),
+                            "--text", second.string()});
+    EXPECT_EQ(two.status, 0) << two.err;
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+}
+
 TEST(CommandLine, GnuFormsOfTheOptions) {
     const char* script = " 1,0,0,0,-1,0\n";
     const auto reference = zerlo({"--headless", "--type", script, "--text", "-"});
