@@ -9,7 +9,10 @@
 #        scripts/windows.sh ARCH build        install what is missing and build only
 #        scripts/windows.sh ARCH install      install what is missing only
 #        scripts/windows.sh ARCH run ARGS...  run the built program under wine
-#        scripts/windows.sh ARCH package      build the zip and the installer into build/dist
+#        scripts/windows.sh ARCH package      build, and make the zip and the installer
+# The suite's run makes the zip and the installer too (build/dist/zerlo-VERSION-windows-
+# ARCH.zip and …-setup.exe) and tries the installer under wine
+# (tests/windows_installer_test.sh).
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
 # The suite compares the program with the native one, build/normal/zerlo (built here), or
@@ -33,6 +36,8 @@ build="$root/build/windows-$arch"
 deps="$root/build/windows-deps/$arch"
 sources="$root/build/windows-deps/sources"
 jobs="${ZERLO_CROSS_JOBS:-6}"
+version="$(sed -n 's/^project(zerlo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+package_name="zerlo-$version-windows-$arch"
 
 # wine with the build's own prefix, quiet, and without the offers to install Mono and
 # Gecko, which nothing here needs. The loader is run itself: Debian's `wine` command is a
@@ -155,6 +160,27 @@ build_libraries() {
 mkdir -p "$root/build"
 echo 'DPkg::Lock::Timeout "900";' >"$root/build/apt-wait.conf"
 export APT_CONFIG="$root/build/apt-wait.conf"
+# The zip and the installer of the built program, in build/dist.
+package() {
+  local files="$build/package" dist="$root/build/dist"
+  rm -rf "$files"
+  mkdir -p "$files/licences" "$dist"
+  "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
+  cp "$root/README.md" "$files/README.md"
+  cp "$root/LICENSE" "$files/LICENSE.txt"
+  # The libraries linked into the program: libpng, giflib, zlib, and the mingw-w64
+  # run-time (its C library start-up and threads; GCC's libstdc++ and libgcc).
+  cp "$deps/licences/libpng.txt" "$deps/licences/giflib.txt" "$files/licences/"
+  cp /usr/share/doc/libz-mingw-w64/copyright "$files/licences/zlib.txt"
+  cp /usr/share/doc/mingw-w64-common/copyright "$files/licences/mingw-w64.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$files/licences/gcc-runtime.txt"
+  rm -f "$dist/$package_name.zip"
+  (cd "$files" && zip -q -X -r "$dist/$package_name.zip" .)
+  makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
+    -DOUTFILE="$dist/$package_name-setup.exe" "$root/packaging/windows/zerlo.nsi"
+  echo "made build/dist/$package_name.zip and build/dist/$package_name-setup.exe"
+}
+
 "$root/scripts/setup.sh" test
 install_packages
 [[ "$action" == install ]] && exit 0
@@ -174,5 +200,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZERLO_BENCH=OFF -DZERLO_WINDOW=OFF -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 [[ "$action" == build ]] && exit 0
+package
 start_wine
-cd "$build" && ctest --output-on-failure -j"$jobs" -LE long
+[[ "$action" == package ]] && exit 0
+(cd "$build" && ctest --output-on-failure -j"$jobs" -LE long)
+# The installer in a prefix of its own, so that the suite's prefix stays as it was.
+installer_prefix="$build/wine-installer"
+rm -rf "$installer_prefix"
+WINEPREFIX="$installer_prefix" "$loader" wineboot --init >/dev/null 2>&1 || true
+WINEPREFIX="$installer_prefix" "$root/tests/windows_installer_test.sh" \
+  "$root/build/dist/$package_name-setup.exe" "$native" "$loader"

@@ -1,0 +1,63 @@
+; The Windows installer: the program and its documents under Program Files, a Start-menu
+; folder, an entry in the system's list of programs and an uninstaller that removes what
+; the installer put there. Made by scripts/windows.sh package:
+;   makensis -DVERSION=1.0.0 -DARCH=x86_64 -DFILES=folder -DOUTFILE=setup.exe zerlo.nsi
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+Name "Zerlo ${VERSION}"
+OutFile "${OUTFILE}"
+!if "${ARCH}" == "x86_64"
+  InstallDir "$PROGRAMFILES64\Zerlo"
+!else
+  InstallDir "$PROGRAMFILES\Zerlo"
+!endif
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zerlo"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+!macro registryView
+  !if "${ARCH}" == "x86_64"
+    SetRegView 64
+  !endif
+!macroend
+
+Section
+  SetShellVarContext all
+  !insertmacro registryView
+  SetOutPath "$INSTDIR"
+  File "${FILES}\zerlo.exe"
+  File "${FILES}\README.md"
+  File "${FILES}\LICENSE.txt"
+  SetOutPath "$INSTDIR\licences"
+  File "${FILES}\licences\*.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateDirectory "$SMPROGRAMS\Zerlo"
+  CreateShortcut "$SMPROGRAMS\Zerlo\Zerlo README.lnk" "$INSTDIR\README.md"
+  CreateShortcut "$SMPROGRAMS\Zerlo\Uninstall Zerlo.lnk" "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zerlo"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+SectionEnd
+
+; Only the files the installer put there: a folder chosen by hand may hold others.
+Section "Uninstall"
+  SetShellVarContext all
+  !insertmacro registryView
+  Delete "$INSTDIR\zerlo.exe"
+  Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\licences\*.txt"
+  RMDir "$INSTDIR\licences"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Zerlo\Zerlo README.lnk"
+  Delete "$SMPROGRAMS\Zerlo\Uninstall Zerlo.lnk"
+  RMDir "$SMPROGRAMS\Zerlo"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
