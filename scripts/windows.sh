@@ -168,9 +168,11 @@ package() {
   "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
   cp "$root/README.md" "$files/README.md"
   cp "$root/LICENSE" "$files/LICENSE.txt"
-  # The libraries linked into the program: libpng, giflib, zlib, and the mingw-w64
-  # run-time (its C library start-up and threads; GCC's libstdc++ and libgcc).
-  cp "$deps/licences/libpng.txt" "$deps/licences/giflib.txt" "$files/licences/"
+  cp "$deps/bin/SDL2.dll" "$files/"
+  # The libraries in the program and beside it: libpng, giflib, zlib, SDL2, and the
+  # mingw-w64 run-time (its C library start-up and threads; GCC's libstdc++ and libgcc).
+  cp "$deps/licences/libpng.txt" "$deps/licences/giflib.txt" "$deps/licences/SDL2.txt" \
+    "$files/licences/"
   cp /usr/share/doc/libz-mingw-w64/copyright "$files/licences/zlib.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$files/licences/mingw-w64.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$files/licences/gcc-runtime.txt"
@@ -197,8 +199,11 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/windows-$arch.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
-  -DZERLO_BENCH=OFF -DZERLO_WINDOW=OFF -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
+  -DZERLO_BENCH=OFF -DZERLO_WINDOW=ON -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
+# The window's SDL2 is a DLL beside the program (and the tests), as a user has it.
+cp "$deps/bin/SDL2.dll" "$build/"
+cp "$deps/bin/SDL2.dll" "$build/tests/"
 [[ "$action" == build ]] && exit 0
 package
 start_wine

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/png_file.h"
+#include "frontends/common/system.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_front_end.h"
 #include "plotter/program.h"
@@ -24,8 +25,8 @@ namespace {
 
 class WindowFrontEndTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+    void SetUp() override { setSystemEnvironment("SDL_VIDEODRIVER", "offscreen"); }
+    void TearDown() override { removeSystemEnvironment("SDL_VIDEODRIVER"); }
 
     static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {}) {
         std::string error;

@@ -19,10 +19,12 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 "$wine" "$setup" /S
 wineserver -w
-for file in zerlo.exe README.md LICENSE.txt uninstall.exe licences/libpng.txt; do
+for file in zerlo.exe SDL2.dll README.md LICENSE.txt uninstall.exe licences/libpng.txt; do
   [[ -f "$installed/$file" ]] || fail "the install has no $file"
 done
-[[ -f "$menu/Uninstall Zerlo.lnk" ]] || fail "the install made no Start-menu entry"
+for entry in "Zerlo.lnk" "Uninstall Zerlo.lnk"; do
+  [[ -f "$menu/$entry" ]] || fail "the install made no Start-menu entry $entry"
+done
 "$wine" reg query "$key" /v DisplayVersion >/dev/null 2>&1 || fail "the install wrote no uninstall entry"
 
 keys=$' 0.2,0,4,0,0,-1\nn\n'

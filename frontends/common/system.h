@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,31 @@ int systemMajorVersion();
 // The process's environment entries, as the system keeps them ("NAME=value" as a rule).
 std::vector<std::string> systemEnvironment();
 
+// Sets the environment entry `name` to `value` for this process and the libraries it
+// loads, or removes it.
+void setSystemEnvironment(const char* name, const char* value);
+void removeSystemEnvironment(const char* name);
+
 // Waits for `duration`, giving the system its turn where it needs one (a web page).
 void systemSleep(std::chrono::nanoseconds duration);
 
 // Makes standard input, output and error carry bytes unchanged, with no line-end
 // translation (a PNG written to standard output, a message ending in "\n").
 void useBinaryStandardStreams();
+
+// A shared library loaded at run time: the first of `files` (its file names on the
+// systems the program runs on) that this system loads, or nullptr with the reason in
+// `error`. It stays loaded.
+void* loadSharedLibrary(std::initializer_list<const char*> files, std::string& error);
+// The library `file` if the process has loaded it already, else nullptr.
+void* loadedSharedLibrary(const char* file);
+// The address of `name` in a loaded library, or nullptr.
+void* sharedLibrarySymbol(void* library, const char* name);
+
+// Sends standard error to the null device until restoreStandardError is given what this
+// returned (-1 when it could not).
+int silenceStandardError();
+void restoreStandardError(int saved);
 
 // How a child process ended.
 struct ChildProcessEnd {

@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "frontends/common/system.h"
@@ -35,6 +36,10 @@ std::vector<std::string> systemEnvironment() {
 }
 
 // In a web page a sleep must give the browser its turn (a program built with Asyncify).
+void setSystemEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
+
+void removeSystemEnvironment(const char* name) { unsetenv(name); }
+
 void systemSleep(std::chrono::nanoseconds duration) {
     if (emscripten_has_asyncify() != 0) {
         emscripten_sleep(static_cast<unsigned>(duration.count() / 1'000'000));
@@ -44,6 +49,20 @@ void systemSleep(std::chrono::nanoseconds duration) {
 }
 
 void useBinaryStandardStreams() {}
+
+// A WebAssembly program is linked whole: it loads no libraries.
+void* loadSharedLibrary(std::initializer_list<const char*>, std::string& error) {
+    error = "no shared libraries in WebAssembly";
+    return nullptr;
+}
+
+void* loadedSharedLibrary(const char*) { return nullptr; }
+
+void* sharedLibrarySymbol(void*, const char*) { return nullptr; }
+
+int silenceStandardError() { return -1; }
+
+void restoreStandardError(int) {}
 
 // There are no child processes in WebAssembly.
 ChildProcessEnd runChildProcess(const std::vector<std::string>&, const std::vector<std::string>&,

@@ -94,10 +94,46 @@ std::vector<std::string> systemEnvironment() {
     return entries;
 }
 
+void setSystemEnvironment(const char* name, const char* value) { _putenv_s(name, value); }
+
+// An empty value removes the entry.
+void removeSystemEnvironment(const char* name) { _putenv_s(name, ""); }
+
 void systemSleep(std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); }
 
 void useBinaryStandardStreams() {
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+}
+
+void* loadSharedLibrary(std::initializer_list<const char*> files, std::string& error) {
+    for (const char* file : files) {
+        if (HMODULE library = LoadLibraryW(wide(file).c_str())) return library;
+        error = std::string(file) + ": error " + std::to_string(GetLastError());
+    }
+    return nullptr;
+}
+
+void* loadedSharedLibrary(const char* file) { return GetModuleHandleW(wide(file).c_str()); }
+
+void* sharedLibrarySymbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+int silenceStandardError() {
+    std::fflush(stderr);
+    const int null = _open("NUL", _O_WRONLY);
+    if (null < 0) return -1;
+    const int saved = _dup(_fileno(stderr));
+    if (saved >= 0) _dup2(null, _fileno(stderr));
+    _close(null);
+    return saved;
+}
+
+void restoreStandardError(int saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    _dup2(saved, _fileno(stderr));
+    _close(saved);
 }
 
 ChildProcessEnd runChildProcess(const std::vector<std::string>& arguments,

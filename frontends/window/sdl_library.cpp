@@ -1,6 +1,6 @@
 #include "frontends/window/sdl_library.h"
 
-#include <dlfcn.h>
+#include "frontends/common/system.h"
 
 namespace zerlo {
 namespace {
@@ -12,16 +12,18 @@ bool loaded = false;
 
 const SdlLibrary* loadSdl(std::string& error) {
     if (loaded) return &library;
-    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* handle = loadSharedLibrary({"libSDL2-2.0.so.0", "SDL2.dll"}, reason);
     if (handle == nullptr) {
-        error = std::string("cannot load SDL2: ") + dlerror();
+        error = "cannot load SDL2: " + reason;
         return nullptr;
     }
-#define ZERLO_SDL_LOAD(name)                                                              \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "SDL_" #name)); \
-    if (library.name == nullptr) {                                                        \
-        error = "SDL2 has no SDL_" #name;                                                 \
-        return nullptr;                                                                   \
+#define ZERLO_SDL_LOAD(name)                                                                 \
+    library.name =                                                                           \
+        reinterpret_cast<decltype(library.name)>(sharedLibrarySymbol(handle, "SDL_" #name)); \
+    if (library.name == nullptr) {                                                           \
+        error = "SDL2 has no SDL_" #name;                                                    \
+        return nullptr;                                                                      \
     }
     ZERLO_SDL_FUNCTIONS(ZERLO_SDL_LOAD)
 #undef ZERLO_SDL_LOAD

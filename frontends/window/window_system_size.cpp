@@ -1,7 +1,6 @@
 #include "frontends/window/window_system_size.h"
 
-#include <dlfcn.h>
-
+#include "frontends/common/system.h"
 #include "frontends/window/sdl_library.h"
 
 // Last: Xlib's macros (None, Status, Bool, ...) would clash with the names above.
@@ -14,10 +13,11 @@ namespace {
 // with X11, so that it runs where there is none.
 decltype(&::XGetGeometry) loadedXGetGeometry() {
     static const auto function = []() -> decltype(&::XGetGeometry) {
-        void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        void* handle = loadedSharedLibrary("libX11.so.6");
         if (handle == nullptr) return nullptr;
         // The handle stays open: it only keeps the library SDL loaded.
-        return reinterpret_cast<decltype(&::XGetGeometry)>(dlsym(handle, "XGetGeometry"));
+        return reinterpret_cast<decltype(&::XGetGeometry)>(
+            sharedLibrarySymbol(handle, "XGetGeometry"));
     }();
     return function;
 }

@@ -1,8 +1,5 @@
 #include "frontends/window/window_view.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <utility>
 
 #include "frontends/common/front_end.h"
+#include "frontends/common/system.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_system_size.h"
 #include "machine/display/palette.h"
@@ -69,26 +67,13 @@ bool onlyInMemory(std::string& error) {
 // in SDL's error text, which the command line reports when it must.
 class QuietStandardError {
 public:
-    QuietStandardError() {
-        if (debugOutputWanted()) return;
-        std::fflush(stderr);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null < 0) return;
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ >= 0) dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
+    QuietStandardError() : saved_(debugOutputWanted() ? -1 : silenceStandardError()) {}
+    ~QuietStandardError() { restoreStandardError(saved_); }
     QuietStandardError(const QuietStandardError&) = delete;
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 
 private:
-    int saved_ = -1;
+    const int saved_;
 };
 
 }  // namespace
