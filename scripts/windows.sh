@@ -196,6 +196,9 @@ if [[ -z "$native" ]]; then
   cmake --build "$root/build/normal" -j"$jobs" --target zerlo >/dev/null
 fi
 
+# The terminal front-end builds for the Windows console (terminal_session_windows.cpp)
+# but is left out: under wine's console in tmux its picture came out garbled and it did
+# not answer keys, and it has not been tried on Windows itself.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/windows-$arch.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \

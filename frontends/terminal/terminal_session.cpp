@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "frontends/terminal/terminal_screen_codes.h"
+
 namespace zerlo {
 namespace {
 
@@ -19,13 +21,6 @@ namespace {
 // the keyboard's signal keys are turned off.
 constexpr std::array endingSignals{SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
                                    SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-
-// Leaving the picture: CAN first ends any escape sequence that a signal cut short, then
-// default attributes, the picture erased (a terminal that was resized meanwhile may
-// carry alternate-screen lines over into the main screen), the cursor shown, and the
-// main screen with its cursor position.
-constexpr std::string_view leaveAlternateScreen = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
-constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 
 // What the session blocks while it changes the terminal's state, and what its handlers
 // block while they run.
