@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "frontends/common/keystroke_script.h"
 #include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
 #include "machine/keyboard/pc_keys.h"
@@ -93,6 +94,49 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 15> keypadPlaces
     {"NumpadDivide", 53},
 }};
 
+// The chords every web page leaves to the browser: reload, the address bar, find, full
+// screen, the developer tools, back and forward, and Tab, which moves the focus between the
+// picture and the page's controls. The page's on-screen keys still type them.
+struct BrowserChord {
+    std::string_view code;
+    unsigned modifiers;
+    bool withAnyModifiers = false;
+};
+constexpr std::array<BrowserChord, 14> browserChords{{
+    {"F5", 0, true},
+    {"F11", 0, true},
+    {"F12", 0, true},
+    {"KeyR", modifierCtrl},
+    {"KeyR", modifierCtrl | modifierShift},
+    {"KeyL", modifierCtrl},
+    {"KeyF", modifierCtrl},
+    {"KeyI", modifierCtrl | modifierShift},
+    {"KeyJ", modifierCtrl | modifierShift},
+    {"KeyC", modifierCtrl | modifierShift},
+    {"ArrowLeft", modifierAlt},
+    {"ArrowRight", modifierAlt},
+    {"Tab", 0},
+    {"Tab", modifierShift},
+}};
+
+bool isBrowserChord(std::string_view code, unsigned modifiers) {
+    for (const BrowserChord& chord : browserChords) {
+        if (chord.code == code && (chord.withAnyModifiers || chord.modifiers == modifiers))
+            return true;
+    }
+    return false;
+}
+
+// On-screen keyboards often send the keys without a character of their own with an empty
+// KeyboardEvent.code; their KeyboardEvent.key is then the name of the place.
+std::string_view placeOf(std::string_view code, std::string_view key) {
+    if (!code.empty()) return code;
+    for (const auto& [place, name] : namedPlaces) {
+        if (place == key && place != "NumpadEnter") return place;
+    }
+    return code;
+}
+
 // The ISO keyboard's key between left Shift and Z, and the key left of Enter, which sits
 // where the US key of backslash is wired.
 constexpr std::uint8_t scanIntlBackslash = 86;
@@ -133,13 +177,15 @@ std::uint8_t scanCodeOfPlace(std::string_view code) {
 KeyAction BrowserKeyboard::keyDown(std::string_view code, std::string_view key,
                                    unsigned modifiers) {
     pendingScan_ = 0;
-    if ((modifiers & modifierMeta) != 0) return KeyAction::toPage;
+    code = placeOf(code, key);
+    if ((modifiers & modifierMeta) != 0 || isBrowserChord(code, modifiers))
+        return KeyAction::toPage;
     const bool ctrl = (modifiers & modifierCtrl) != 0;
     const bool alt = (modifiers & modifierAlt) != 0;
     if (std::optional<std::string_view> name = scriptNameOfKey(code, key)) {
         // Ctrl with Alt is AltGr on many layouts, neither of the two.
         const HeldModifiers held{(modifiers & modifierShift) != 0, ctrl && !alt, alt && !ctrl};
-        buffer_.push_back(chordCode(*keyNamed(*name), held));
+        type(chordCode(*keyNamed(*name), held));
         return KeyAction::toProgram;
     }
     const char letter = usCharacterOfPlace(code);
@@ -148,12 +194,12 @@ KeyAction BrowserKeyboard::keyDown(std::string_view code, std::string_view key,
     if (ctrl && !alt) {
         // Ctrl+V pastes: the clipboard's text comes in the paste event.
         if (!isLetter || letter == 'v') return KeyAction::toPage;
-        buffer_.push_back(ctrlKey(letter));
+        type(ctrlKey(letter));
         return KeyAction::toProgram;
     }
     if (alt && !ctrl) {
         if (!isLetter) return KeyAction::toPage;
-        buffer_.push_back(altKey(letter));
+        type(altKey(letter));
         return KeyAction::toProgram;
     }
     const std::uint8_t scan = scanCodeOfPlace(code);
@@ -182,12 +228,12 @@ void BrowserKeyboard::paste(std::string_view utf8) {
         if (utf8[i] == '\r' || utf8[i] == '\n') {
             // CR LF and a lone CR are one line end.
             if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-            buffer_.push_back(*namedKey("Enter"));
+            type(*namedKey("Enter"));
             ++i;
             continue;
         }
         if (utf8[i] == '\t') {
-            buffer_.push_back(*namedKey("Tab"));
+            type(*namedKey("Tab"));
             ++i;
             continue;
         }
@@ -204,7 +250,17 @@ void BrowserKeyboard::typeCharacter(char32_t character, std::uint8_t scan) {
     if (character < 0x20) return;
     const std::optional<std::uint8_t> code = cp437OfUnicode(character);
     if (!code) return;
-    buffer_.push_back(KeyCode{*code, scan != 0 ? scan : scanCodeOfCharacter(*code)});
+    type(KeyCode{*code, scan != 0 ? scan : scanCodeOfCharacter(*code)});
+}
+
+void BrowserKeyboard::named(std::string_view name) {
+    pendingScan_ = 0;
+    if (std::optional<KeyCode> key = namedKey(name)) type(*key);
+}
+
+void BrowserKeyboard::type(KeyCode key) {
+    buffer_.push_back(key);
+    typed_ += keystrokeScriptOf(key);
 }
 
 }  // namespace zerlo

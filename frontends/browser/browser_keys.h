@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "machine/keyboard/key_code.h"
@@ -45,12 +46,20 @@ public:
     void text(std::string_view utf8);
     // Text from the clipboard: each character its key, a line end Enter, a tab Tab.
     void paste(std::string_view utf8);
+    // A key of the page's on-screen keys, by its keystroke-script name; unknown names type
+    // nothing.
+    void named(std::string_view name);
+
+    // The keys typed so far as a keystroke script that types them again.
+    const std::string& typed() const { return typed_; }
 
 private:
     void typeCharacter(char32_t character, std::uint8_t scan);
+    void type(KeyCode key);
 
     std::deque<KeyCode>& buffer_;
     std::uint8_t pendingScan_ = 0;
+    std::string typed_;
 };
 
 }  // namespace zerlo
