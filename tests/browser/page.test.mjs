@@ -399,3 +399,189 @@ test("zerlo.html, the page in one file, draws the ellipse from a file:// address
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A small seeded generator (mulberry32), so that a storm of events repeats exactly.
+function randomOf(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const below = (n) => Math.floor(next() * n);
+  const pick = (items) => items[below(items.length)];
+  const characters = "0123456789,.-+eE ;:abcsnSNxyz{}\n\r\tèàé€😀\u0000\u001b";
+  const text = (length) => Array.from({ length }, () => pick(characters)).join("");
+  return { next, below, pick, text };
+}
+
+// The keys of the storm: places, names, and what on-screen keyboards send. Reload, back and
+// the other keys of the browser are left out: the browser would leave the page.
+const stormCodes = [
+  "KeyA", "KeyS", "KeyN", "KeyV", "Digit0", "Digit1", "Digit9", "Minus", "Comma", "Period",
+  "Space", "Enter", "NumpadEnter", "Backspace", "Escape", "Tab", "ArrowLeft", "ArrowRight",
+  "ArrowUp", "ArrowDown", "Home", "End", "Delete", "Insert", "PageUp", "F1", "F2", "F10",
+  "Numpad7", "NumpadDecimal", "IntlBackslash", "ShiftLeft", "ControlLeft", "AltLeft", "", "Nonsense",
+];
+const stormKeys = ["a", "s", "n", "1", "0", ",", ".", "-", " ", "Enter", "Backspace", "Escape",
+                   "Tab", "ArrowLeft", "Unidentified", "Home", "è", "Dead", "Process", "", "F1"];
+const stormButtons = ["#softkeys [data-key=Esc]", "#softkeys [data-key=Backspace]",
+                      "#softkeys [data-key=Enter]", "#softkeys [data-keys='KeyS Enter']",
+                      "#softkeys [data-keys='KeyN Enter']", "#share", "#screenshot", "#again",
+                      "[data-example='0.2,0,4,0,0,-1']", "#morekeys [data-key=F1]", "#square"];
+
+// One random event into the page.
+async function stormEvent(page, cdp, random) {
+  const kind = random.below(100);
+  if (kind < 45) {
+    const modifiers = random.below(4) === 0 ? random.pick([1, 2, 4, 8, 3]) : 0;
+    // Ctrl+R, Ctrl+W and the like would leave the page: no Ctrl with letters here.
+    const code = modifiers & 2 ? random.pick(["ArrowLeft", "Enter", "Home", "F1"]) : random.pick(stormCodes);
+    const key = random.pick(stormKeys);
+    const text = key.length === 1 && random.below(2) === 0 ? key : undefined;
+    await cdp.send("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", code, key, text, modifiers });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", code, key, modifiers });
+  } else if (kind < 65) {
+    await cdp.send("Input.insertText", { text: random.text(1 + random.below(12)) });
+  } else if (kind < 68) {
+    // A paste of up to 64 KiB.
+    const text = random.text(1 + random.below(random.below(8) === 0 ? 65536 : 200));
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", text);
+      document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+    }, text);
+  } else if (kind < 78) {
+    const box = await page.evaluate(() => {
+      const { left, top, width, height } = document.getElementById("stage").getBoundingClientRect();
+      return { left, top, width, height };
+    });
+    await page.mouse.click(box.left + random.next() * box.width, box.top + random.next() * box.height);
+  } else if (kind < 82) {
+    await page.setViewportSize({ width: 320 + random.below(1100), height: 300 + random.below(700) });
+  } else if (kind < 87) {
+    await page.evaluate((pick) => {
+      const targets = [...document.querySelectorAll("button, select, textarea, input")];
+      const target = targets[Math.floor(pick * targets.length)];
+      if (pick < 0.2) document.activeElement?.blur();
+      else target?.focus();
+    }, random.next());
+  } else if (kind < 89) {
+    await page.selectOption("#pace", random.pick(["", "", "386"]));
+  } else {
+    const selector = random.pick(stormButtons);
+    await page.evaluate((selector) => document.querySelector(selector)?.click(), selector);
+  }
+}
+
+// A storm of random events, then the page must still work: no script error, the worker
+// alive, a run typed afterwards by keys (typed ahead while it draws) gives the native picture.
+async function expectStormSurvived(seed, events) {
+  const opened = await openPage();
+  const { page } = opened;
+  const consoleErrors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") consoleErrors.push(message.text());
+  });
+  page.on("download", (download) => download.cancel().catch(() => {}));
+  await waitForText(page, "Premi un tasto");
+  const cdp = await chrome.context.newCDPSession(page);
+  const random = randomOf(seed);
+  for (let i = 0; i < events; i++) await stormEvent(page, cdp, random);
+  assert.deepEqual(opened.errors, []);
+  assert.deepEqual(consoleErrors, []);
+  assert.notEqual(await page.evaluate(() => window.zerloState()), "failed",
+                  await page.textContent("#ended"));
+  // A new run by a new address, the keys typed at once, the second curve typed ahead.
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await page.selectOption("#pace", "");
+  await page.evaluate((seed) => { location.hash = `type=&storm=${seed}`; }, seed);
+  await waitForText(page, "Premi un tasto");
+  await page.focus("#keys");
+  const both = `${ellipse}\ns\n${parabola}\n`;
+  await page.keyboard.type(both);
+  await waitForText(page, "parabola non degenere");
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, `storm-${seed}`, both);
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+}
+
+const stormEvents = Number(process.env.ZERLO_STORM_EVENTS ?? 1500);
+for (const seed of [1, 2]) {
+  test(`a storm of ${stormEvents} random events (seed ${seed}) leaves the page working`,
+       { timeout: 600000 }, () => expectStormSurvived(seed, stormEvents));
+}
+
+test("a failed worker is reported, and Start again starts a new one", async () => {
+  const opened = await openPage();
+  const { page } = opened;
+  await waitForText(page, "Premi un tasto");
+  const [worker] = page.workers();
+  await worker.evaluate(() => { setTimeout(() => { throw new Error("broken on purpose"); }); });
+  await page.waitForFunction(() => window.zerloState() === "failed", null, { timeout: 10000 });
+  assert.match(await page.textContent("#ended"), /stopped unexpectedly.*broken on purpose.*Start again/s);
+  await page.click("#again");
+  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await waitForText(page, "Premi un tasto");
+  await page.keyboard.type(`${ellipse}\n`);
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, "new-worker", `${ellipse}\n`);
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+});
+
+// The JS heap (after a collection) of the page and of the program's worker, and the worker's
+// WebAssembly memory, in bytes. The worker's heap is read through the DevTools protocol's
+// session of the worker, which the page's session attaches to.
+async function memoryOf(page) {
+  const cdp = await chrome.context.newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  const pageHeap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
+  const attached = new Promise((done) => cdp.on("Target.attachedToTarget", done));
+  await cdp.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: false, flatten: false });
+  const { sessionId } = await attached;
+  let id = 0;
+  const call = (method) => new Promise((done) => {
+    const asked = ++id;
+    const listener = ({ sessionId: from, message }) => {
+      const answer = JSON.parse(message);
+      if (from !== sessionId || answer.id !== asked) return;
+      cdp.off("Target.receivedMessageFromTarget", listener);
+      done(answer.result);
+    };
+    cdp.on("Target.receivedMessageFromTarget", listener);
+    cdp.send("Target.sendMessageToTarget", { sessionId, message: JSON.stringify({ id: asked, method }) });
+  });
+  await call("HeapProfiler.collectGarbage");
+  const workerHeap = (await call("Runtime.getHeapUsage")).usedSize;
+  await cdp.detach();
+  const wasm = await page.workers()[0].evaluate(() => self.Module.HEAPU8.length);
+  return { pageHeap, workerHeap, wasm };
+}
+
+const soakPasses = Number(process.env.ZERLO_SOAK_PASSES ?? 1000);
+test(`a run of ${soakPasses} passes in the worker leaves its memory where one pass left it`,
+     { timeout: 900000 }, async () => {
+  const curves = (passes) => `${ellipse}\n${"s\n0.2,0,4,0,0,-1\n".repeat(passes - 1)}n\n`;
+  const opened = await openPage(`/#type=${encodeURIComponent(curves(1))}`);
+  const { page } = opened;
+  await page.waitForFunction(() => window.zerloState() === "ended", null, { timeout: 30000 });
+  const first = await memoryOf(page);
+  await page.evaluate((script) => { location.hash = "type=" + encodeURIComponent(script); },
+                      curves(soakPasses));
+  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zerloState() === "ended", null,
+                             { timeout: 800000, polling: 1000 });
+  const last = await memoryOf(page);
+  console.log(`memory after 1 pass and after ${soakPasses}: ${JSON.stringify({ first, last })}`);
+  assert.equal(last.wasm, first.wasm);
+  // The heaps move by what the collector leaves; a leak of a pass's picture (128,000 bytes)
+  // a pass would be 128 MB here.
+  assert.ok(last.workerHeap - first.workerHeap < 4 << 20, JSON.stringify({ first, last }));
+  assert.ok(last.pageHeap - first.pageHeap < 4 << 20, JSON.stringify({ first, last }));
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+});
