@@ -64,12 +64,12 @@ precompress() {
 }
 
 # A static server for the folder that sends a file's .br or .gz copy to a browser that
-# takes it, with the type of the file and a Vary header.
+# takes it, with the type of the file, its date and a Vary header.
 serve_page() {
   local port="$1"
   echo "Serving Zerlo on http://127.0.0.1:$port/ (Ctrl+C stops)"
   exec python3 - "$port" "$web" <<'PYTHON'
-import http.server, os, sys
+import email.utils, http.server, os, sys
 port, folder = int(sys.argv[1]), sys.argv[2]
 types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
          ".webmanifest": "application/manifest+json", ".png": "image/png"}
@@ -90,13 +90,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if name in accepted and os.path.isfile(local + suffix):
                 body, encoding = local + suffix, name
                 break
+        # A copy the browser holds is checked by its date, as static servers do.
+        modified = int(os.path.getmtime(local))
+        since = self.headers.get("If-Modified-Since")
+        try:
+            unchanged = since is not None and email.utils.parsedate_to_datetime(since).timestamp() >= modified
+        except (TypeError, ValueError):
+            unchanged = False
+        if unchanged:
+            self.send_response(304)
+            self.end_headers()
+            return
         with open(body, "rb") as f:
             data = f.read()
         self.send_response(200)
         self.send_header("Content-Type", types.get(os.path.splitext(local)[1], "application/octet-stream"))
         self.send_header("Content-Length", str(len(data)))
+        self.send_header("Last-Modified", email.utils.formatdate(modified, usegmt=True))
         self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Cache-Control", "no-cache")
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.end_headers()

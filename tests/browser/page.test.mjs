@@ -540,7 +540,10 @@ async function memoryOf(page) {
   const cdp = await chrome.context.newCDPSession(page);
   await cdp.send("HeapProfiler.collectGarbage");
   const pageHeap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
-  const attached = new Promise((done) => cdp.on("Target.attachedToTarget", done));
+  // The program's worker, not the page's service worker.
+  const attached = new Promise((done) => cdp.on("Target.attachedToTarget", (event) => {
+    if (event.targetInfo.type === "worker") done(event);
+  }));
   await cdp.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: false, flatten: false });
   const { sessionId } = await attached;
   let id = 0;
