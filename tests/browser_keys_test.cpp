@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "frontends/browser/browser_key_table.h"
 #include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
@@ -104,6 +106,36 @@ TEST(BrowserKeys, PasteTypesLineEndsAsEnterAndTabsAsTab) {
               (std::vector<KeyCode>{characterKey('1'), characterKey(','), characterKey('2'), enter,
                                     characterKey('3'), *namedKey("Tab"), characterKey(138), enter,
                                     characterKey('4'), enter}));
+}
+
+// Every key of the PC keyboard table has its KeyboardEvent.code: a key without a character
+// of its own types its code at once, the others the scan code of the text that follows.
+TEST(BrowserKeys, EveryPcKeyHasItsPlace) {
+    std::vector<std::string> leftToBrowser;
+    for (const BrowserKey& place : browserKeys) {
+        const PcKey& key = pcKeys[place.row];
+        SCOPED_TRACE(std::string(place.code));
+        std::deque<KeyCode> buffer;
+        BrowserKeyboard keyboard(buffer);
+        if (key.kind == KeyKind::control || key.kind == KeyKind::noCharacter) {
+            // The keys left to the browser come from the page's own keys, by name.
+            if (keyboard.keyDown(place.code, place.code, 0) == KeyAction::toPage) {
+                leftToBrowser.emplace_back(place.code);
+                keyboard.named(key.name);
+            }
+            EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()), std::vector{key.plain});
+        } else {
+            EXPECT_EQ(keyboard.keyDown(place.code, "x", 0), KeyAction::textFollows);
+            keyboard.text("x");
+            EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()),
+                      (std::vector<KeyCode>{{'x', key.scan}}));
+        }
+    }
+    EXPECT_EQ(leftToBrowser, (std::vector<std::string>{"Tab", "F5", "F11", "F12"}));
+    std::vector<std::size_t> rows;
+    for (const BrowserKey& place : browserKeys) rows.push_back(place.row);
+    for (std::size_t row = 0; row < pcKeys.size(); ++row)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << pcKeys[row].name;
 }
 
 }  // namespace

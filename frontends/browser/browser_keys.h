@@ -26,15 +26,6 @@ inline constexpr unsigned modifierCtrl = 2;
 inline constexpr unsigned modifierAlt = 4;
 inline constexpr unsigned modifierMeta = 8;
 
-// The keystroke-script name ("Enter", "Left", "F1", ...) of a key without a character of
-// its own from the text input, by its KeyboardEvent.code; for the keypad, by its
-// KeyboardEvent.key when Num Lock is off.
-std::optional<std::string_view> scriptNameOfKey(std::string_view code, std::string_view key);
-
-// The scan code of a key of the typing block or the keypad, by its KeyboardEvent.code (the
-// key's place, whatever the layout); 0 for others.
-std::uint8_t scanCodeOfPlace(std::string_view code);
-
 // Appends the PC keys to `buffer` in typing order.
 class BrowserKeyboard {
 public:
