@@ -7,14 +7,14 @@ set -euo pipefail
 build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev scdoc)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang-format xvfb xdotool imagemagick x11-xserver-utils tmux clang
-  libclang-rt-14-dev lintian desktop-file-utils appstream emscripten nodejs npm chromium)
+  libclang-rt-14-dev lintian desktop-file-utils appstream emscripten nodejs npm chromium brotli)
 # The web page (scripts/web.sh): WebAssembly by emscripten.
-web_packages=(cmake make emscripten nodejs python3)
+web_packages=(cmake make emscripten nodejs python3 brotli)
 
 case "${1:-build}" in
   package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  web) wanted=("${web_packages[@]}") ;;
+  web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
   *) wanted=("${build_packages[@]}") ;;
 esac
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "frontends/browser/browser_key_table.h"
 #include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
@@ -24,11 +26,9 @@ TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
         {"Enter", "Enter", 0, KeyAction::toProgram, {{13, scanEnter}}},
         {"NumpadEnter", "Enter", 0, KeyAction::toProgram, {{13, scanEnter}}},
         {"Backspace", "Backspace", 0, KeyAction::toProgram, {{8, scanBackspace}}},
-        {"Tab", "Tab", 0, KeyAction::toProgram, {{9, scanTab}}},
-        {"Tab", "Tab", modifierShift, KeyAction::toProgram, {{0, scanTab}}},
         {"ArrowLeft", "ArrowLeft", 0, KeyAction::toProgram, {{0, scanLeft}}},
         {"F1", "F1", 0, KeyAction::toProgram, {{0, scanF1}}},
-        {"F12", "F12", 0, KeyAction::toProgram, {{0, scanF12}}},
+        {"F10", "F10", 0, KeyAction::toProgram, {{0, 68}}},
         {"Escape", "Escape", 0, KeyAction::toProgram, {{27, scanEscape}}},
         // The chords of keys without a character of their own have codes of their own;
         // Ctrl with Alt (AltGr) is neither.
@@ -48,6 +48,27 @@ TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
         {"KeyV", "v", modifierCtrl, KeyAction::toPage, {}},
         {"KeyQ", "@", modifierCtrl | modifierAlt, KeyAction::textFollows, {}},
         {"KeyA", "a", modifierMeta, KeyAction::toPage, {}},
+        // On-screen keyboards send these with an empty code.
+        {"", "Enter", 0, KeyAction::toProgram, {{13, scanEnter}}},
+        {"", "Backspace", 0, KeyAction::toProgram, {{8, scanBackspace}}},
+        {"", "Escape", 0, KeyAction::toProgram, {{27, scanEscape}}},
+        {"", "ArrowLeft", 0, KeyAction::toProgram, {{0, scanLeft}}},
+        {"", "Unidentified", 0, KeyAction::toPage, {}},
+        {"", "7", 0, KeyAction::textFollows, {}},
+        // The keys every page leaves to the browser, Tab moving the focus among them.
+        {"F5", "F5", 0, KeyAction::toPage, {}},
+        {"F5", "F5", modifierCtrl, KeyAction::toPage, {}},
+        {"F11", "F11", 0, KeyAction::toPage, {}},
+        {"F12", "F12", 0, KeyAction::toPage, {}},
+        {"KeyR", "r", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyL", "l", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyF", "f", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyI", "I", modifierCtrl | modifierShift, KeyAction::toPage, {}},
+        {"ArrowLeft", "ArrowLeft", modifierAlt, KeyAction::toPage, {}},
+        {"ArrowRight", "ArrowRight", modifierAlt, KeyAction::toPage, {}},
+        {"Tab", "Tab", 0, KeyAction::toPage, {}},
+        {"Tab", "Tab", modifierShift, KeyAction::toPage, {}},
+        {"KeyI", "i", modifierCtrl, KeyAction::toProgram, {{9, 23}}},
         {"ShiftLeft", "Shift", modifierShift, KeyAction::toPage, {}},
         {"CapsLock", "CapsLock", 0, KeyAction::toPage, {}},
     };
@@ -85,6 +106,36 @@ TEST(BrowserKeys, PasteTypesLineEndsAsEnterAndTabsAsTab) {
               (std::vector<KeyCode>{characterKey('1'), characterKey(','), characterKey('2'), enter,
                                     characterKey('3'), *namedKey("Tab"), characterKey(138), enter,
                                     characterKey('4'), enter}));
+}
+
+// Every key of the PC keyboard table has its KeyboardEvent.code: a key without a character
+// of its own types its code at once, the others the scan code of the text that follows.
+TEST(BrowserKeys, EveryPcKeyHasItsPlace) {
+    std::vector<std::string> leftToBrowser;
+    for (const BrowserKey& place : browserKeys) {
+        const PcKey& key = pcKeys[place.row];
+        SCOPED_TRACE(std::string(place.code));
+        std::deque<KeyCode> buffer;
+        BrowserKeyboard keyboard(buffer);
+        if (key.kind == KeyKind::control || key.kind == KeyKind::noCharacter) {
+            // The keys left to the browser come from the page's own keys, by name.
+            if (keyboard.keyDown(place.code, place.code, 0) == KeyAction::toPage) {
+                leftToBrowser.emplace_back(place.code);
+                keyboard.named(key.name);
+            }
+            EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()), std::vector{key.plain});
+        } else {
+            EXPECT_EQ(keyboard.keyDown(place.code, "x", 0), KeyAction::textFollows);
+            keyboard.text("x");
+            EXPECT_EQ(std::vector<KeyCode>(buffer.begin(), buffer.end()),
+                      (std::vector<KeyCode>{{'x', key.scan}}));
+        }
+    }
+    EXPECT_EQ(leftToBrowser, (std::vector<std::string>{"Tab", "F5", "F11", "F12"}));
+    std::vector<std::size_t> rows;
+    for (const BrowserKey& place : browserKeys) rows.push_back(place.row);
+    for (std::size_t row = 0; row < pcKeys.size(); ++row)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << pcKeys[row].name;
 }
 
 }  // namespace

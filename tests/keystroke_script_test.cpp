@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontends/common/keystroke_script.h"
+#include "machine/keyboard/pc_keys.h"
 #include "support/key_code_print.h"
 
 namespace zerlo {
@@ -92,6 +93,38 @@ TEST(KeystrokeScript, EveryAcceptedFormTypesItsKeys) {
         ASSERT_TRUE(keys) << error;
         EXPECT_EQ(*keys, c.keys);
     }
+}
+
+// A key written back as a script types that key again: every named key and letter chord
+// of the PC table, and every character (as the key the script gives it).
+TEST(KeystrokeScript, KeysWrittenAsScriptsTypeThemAgain) {
+    std::vector<KeyCode> keys;
+    for (const PcKey& row : pcKeys) {
+        if (row.kind == KeyKind::control || row.kind == KeyKind::noCharacter)
+            keys.push_back(row.plain);
+        if (row.name.size() == 4 && row.name.starts_with("Key")) {
+            keys.push_back(row.ctrl);
+            keys.push_back(row.alt);
+        }
+    }
+    for (int code = 1; code <= 255; ++code)
+        keys.push_back(characterKey(static_cast<std::uint8_t>(code)));
+    for (const KeyCode key : keys) {
+        const std::string script = keystrokeScriptOf(key);
+        SCOPED_TRACE(testing::PrintToString(script));
+        std::string error;
+        const std::optional<std::vector<KeyCode>> typed = parseKeystrokeScript(script, error);
+        ASSERT_TRUE(typed) << error;
+        ASSERT_EQ(typed->size(), 1u);
+        // A control character outside the letters' chords keeps its code, not its key.
+        if (key.character > 0 && key.character < 0x20 && script.starts_with("{") &&
+            !script.starts_with("{Ctrl+"))
+            EXPECT_EQ(typed->front().character, key.character);
+        else
+            EXPECT_EQ(typed->front(), key);
+    }
+    // A chord with no script form of its own.
+    EXPECT_EQ(keystrokeScriptOf(chordCode(pcKey("Left"), {.ctrl = true})), "");
 }
 
 }  // namespace

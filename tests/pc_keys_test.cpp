@@ -10,10 +10,6 @@
 #include "machine/keyboard/pc_keys.h"
 #include "support/key_code_print.h"
 
-#if defined(ZERLO_HAVE_WINDOW)
-#include "frontends/window/sdl_key_table.h"
-#endif
-
 namespace zerlo {
 namespace {
 
@@ -122,21 +118,6 @@ TEST(PcKeys, LookupsByCharacterAndChord) {
     EXPECT_EQ(controlCodeKey(30), (KeyCode{30, 7}));   // Ctrl+6
     EXPECT_EQ(controlCodeKey(28), (KeyCode{28, 43}));  // Ctrl+backslash
 }
-
-#if defined(ZERLO_HAVE_WINDOW)
-TEST(PcKeys, TheWindowKnowsEveryKey) {
-    std::set<std::size_t> rows;
-    std::set<int> scancodes;
-    for (const SdlKey& key : sdlKeys) {
-        rows.insert(key.row);
-        EXPECT_TRUE(scancodes.insert(key.sdl).second) << key.sdl << " listed twice";
-    }
-    for (SDL_Scancode scancode : sdlKeysWithoutCode)
-        EXPECT_TRUE(scancodes.insert(scancode).second) << scancode << " listed twice";
-    for (std::size_t row = 0; row < pcKeys.size(); ++row)
-        EXPECT_TRUE(rows.count(row)) << pcKeys[row].name << " has no SDL key";
-}
-#endif
 
 }  // namespace
 }  // namespace zerlo

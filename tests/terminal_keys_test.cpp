@@ -184,5 +184,15 @@ TEST(TerminalKeys, CutSequencesOnceTheTimeoutHasPassed) {
     EXPECT_EQ(expired("a\xc3"), (std::vector<KeyCode>{{'a', 30}}));
 }
 
+// Every key of the PC keyboard table without a character of its own (F1 to F12, the
+// cursor and editing keys) has an escape sequence; the others come as their characters.
+TEST(TerminalKeys, EveryPcKeyWithoutACharacterHasASequence) {
+    for (const PcKey& key : pcKeys) {
+        if (key.kind == KeyKind::noCharacter) {
+            EXPECT_TRUE(terminalSendsKey(key.plain)) << key.name << " has no escape sequence";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zerlo

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "frontends/window/sdl_key_table.h"
 #include "frontends/window/window_keys.h"
 
 namespace zerlo {
@@ -192,6 +194,20 @@ TEST(WindowKeys, WindowCommandsAreKeptFromTheProgram) {
         EXPECT_EQ(typed.commands, std::vector<WindowCommand>{c.command}) << c.what;
         EXPECT_TRUE(typed.keys.empty()) << c.what;
     }
+}
+
+// Every key of the PC keyboard table has its SDL key, and no SDL key is listed twice.
+TEST(WindowKeys, EveryPcKeyHasItsSdlKey) {
+    std::set<std::size_t> rows;
+    std::set<int> scancodes;
+    for (const SdlKey& key : sdlKeys) {
+        rows.insert(key.row);
+        EXPECT_TRUE(scancodes.insert(key.sdl).second) << key.sdl << " listed twice";
+    }
+    for (SDL_Scancode scancode : sdlKeysWithoutCode)
+        EXPECT_TRUE(scancodes.insert(scancode).second) << scancode << " listed twice";
+    for (std::size_t row = 0; row < pcKeys.size(); ++row)
+        EXPECT_TRUE(rows.count(row)) << pcKeys[row].name << " has no SDL key";
 }
 
 }  // namespace

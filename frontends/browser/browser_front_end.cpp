@@ -5,14 +5,17 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "frontends/browser/browser_keys.h"
 #include "frontends/common/cell_reader.h"
 #include "frontends/common/clock_check.h"
 #include "frontends/common/picture_layout.h"
+#include "frontends/common/seen_picture.h"
 #include "frontends/common/text_picture.h"
 #include "frontends/common/utf8.h"
 #include "machine/display/codepage437.h"
+#include "machine/display/palette.h"
 
 namespace zerlo {
 namespace {
@@ -191,6 +194,17 @@ EMSCRIPTEN_KEEPALIVE void zerlo_paste(const char* utf8) {
         run->keyboard().paste(utf8);
 }
 
+EMSCRIPTEN_KEEPALIVE void zerlo_named_key(const char* name) {
+    if (BrowserFrontEnd* run = BrowserFrontEnd::current(); run != nullptr && !run->finished())
+        run->keyboard().named(name);
+}
+
+// The keys typed in the run so far, as a keystroke script ("" when no run is on).
+EMSCRIPTEN_KEEPALIVE const char* zerlo_typed() {
+    BrowserFrontEnd* run = BrowserFrontEnd::current();
+    return run != nullptr ? run->keyboard().typed().c_str() : "";
+}
+
 EMSCRIPTEN_KEEPALIVE void zerlo_stop() {
     if (BrowserFrontEnd* run = BrowserFrontEnd::current()) run->stop();
 }
@@ -211,6 +225,51 @@ EMSCRIPTEN_KEEPALIVE const char* zerlo_text_of_picture(const std::uint8_t* pixel
     std::memcpy(picture.pixels.data(), pixels, picture.pixels.size());
     textKept = screenText(picture);
     return textKept.c_str();
+}
+
+// The picture as seen, as --picture seen saves it, from 640 × 200 palette indices: its
+// width and height, then its pixels as RGBA, 4 bytes a pixel.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zerlo_seen_picture(const std::uint8_t* pixels,
+                                                            int squarePixels) {
+    static Surface surface;
+    static RgbPicture seen;
+    static std::vector<std::uint8_t> out;
+    std::memcpy(surface.pixels.data(), pixels, surface.pixels.size());
+    drawSeenPicture(surface, seenPictureSize(squarePixels != 0 ? Aspect::square : Aspect::display),
+                    seen);
+    out.assign(8 + seen.pixels.size() * 4, 255);
+    const std::int32_t size[] = {seen.size.width, seen.size.height};
+    std::memcpy(out.data(), size, sizeof size);
+    for (std::size_t i = 0; i < seen.pixels.size(); ++i) {
+        out[8 + 4 * i] = seen.pixels[i].red;
+        out[8 + 4 * i + 1] = seen.pixels[i].green;
+        out[8 + 4 * i + 2] = seen.pixels[i].blue;
+    }
+    return out.data();
+}
+
+// What the page takes from the program rather than keeping copies: the palette, the
+// modifier bits of zerlo_key_down and what its answers mean, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* zerlo_page_constants() {
+    static const std::string json = [] {
+        std::string text = "{\"palette\":[";
+        for (const Rgb& colour : standardPalette) {
+            if (&colour != standardPalette.data()) text += ',';
+            text += "[" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                    std::to_string(colour.blue) + "]";
+        }
+        auto entry = [](std::string_view name, unsigned value) {
+            return "\"" + std::string(name) + "\":" + std::to_string(value);
+        };
+        text += "],\"modifiers\":{" + entry("shift", modifierShift) + "," +
+                entry("ctrl", modifierCtrl) + "," + entry("alt", modifierAlt) + "," +
+                entry("meta", modifierMeta) + "},\"keyActions\":{" +
+                entry("toPage", static_cast<unsigned>(KeyAction::toPage)) + "," +
+                entry("toProgram", static_cast<unsigned>(KeyAction::toProgram)) + "," +
+                entry("textFollows", static_cast<unsigned>(KeyAction::textFollows)) + "}}";
+        return text;
+    }();
+    return json.c_str();
 }
 
 // Where the picture goes in an output of width × height device pixels: x, y, width,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "machine/keyboard/key_code.h"
@@ -25,15 +26,6 @@ inline constexpr unsigned modifierCtrl = 2;
 inline constexpr unsigned modifierAlt = 4;
 inline constexpr unsigned modifierMeta = 8;
 
-// The keystroke-script name ("Enter", "Left", "F1", ...) of a key without a character of
-// its own from the text input, by its KeyboardEvent.code; for the keypad, by its
-// KeyboardEvent.key when Num Lock is off.
-std::optional<std::string_view> scriptNameOfKey(std::string_view code, std::string_view key);
-
-// The scan code of a key of the typing block or the keypad, by its KeyboardEvent.code (the
-// key's place, whatever the layout); 0 for others.
-std::uint8_t scanCodeOfPlace(std::string_view code);
-
 // Appends the PC keys to `buffer` in typing order.
 class BrowserKeyboard {
 public:
@@ -45,12 +37,20 @@ public:
     void text(std::string_view utf8);
     // Text from the clipboard: each character its key, a line end Enter, a tab Tab.
     void paste(std::string_view utf8);
+    // A key of the page's on-screen keys, by its keystroke-script name; unknown names type
+    // nothing.
+    void named(std::string_view name);
+
+    // The keys typed so far as a keystroke script that types them again.
+    const std::string& typed() const { return typed_; }
 
 private:
     void typeCharacter(char32_t character, std::uint8_t scan);
+    void type(KeyCode key);
 
     std::deque<KeyCode>& buffer_;
     std::uint8_t pendingScan_ = 0;
+    std::string typed_;
 };
 
 }  // namespace zerlo

@@ -103,4 +103,21 @@ std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script
     return keys;
 }
 
+std::string keystrokeScriptOf(KeyCode key) {
+    if (key == pcKey("Enter").plain) return "\n";
+    for (const PcKey& row : pcKeys) {
+        const bool named = row.kind == KeyKind::control || row.kind == KeyKind::noCharacter;
+        if (named && row.plain == key) return "{" + std::string(row.name) + "}";
+        if (row.name.size() == 4 && row.name.starts_with("Key")) {
+            if (row.ctrl == key) return "{Ctrl+" + std::string(1, row.name.back()) + "}";
+            if (row.alt == key) return "{Alt+" + std::string(1, row.name.back()) + "}";
+        }
+    }
+    if (key.character == '{') return "{{";
+    if (key.character >= 0x20 && key.character < 0x7F)
+        return std::string(1, static_cast<char>(key.character));
+    if (key.character != 0) return "{" + std::to_string(key.character) + "}";
+    return "";
+}
+
 }  // namespace zerlo

@@ -25,4 +25,10 @@ namespace zerlo {
 std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script,
                                                          std::string& error);
 
+// A key written as a script types it: Enter as a line feed, a key with a name of its own by
+// that name, a chord with a letter as {Ctrl+X} or {Alt+X}, a character as itself (its
+// code for those outside printable ASCII). The character of a typing key stands for it
+// whatever its scan code; a chord the script has no form for gives "".
+std::string keystrokeScriptOf(KeyCode key);
+
 }  // namespace zerlo

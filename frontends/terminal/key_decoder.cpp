@@ -116,6 +116,17 @@ constexpr std::array sequences{
     sequence("\x1bOy", "Numpad9"),
 };
 
+}  // namespace
+
+bool terminalSendsKey(KeyCode key) {
+    for (const Sequence& entry : sequences) {
+        if (entry.key == key) return true;
+    }
+    return false;
+}
+
+namespace {
+
 std::optional<KeyCode> keyOfSequence(std::string_view canonical) {
     for (const Sequence& entry : sequences) {
         if (entry.bytes == canonical) return entry.key;

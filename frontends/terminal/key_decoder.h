@@ -11,6 +11,10 @@
 
 namespace zerlo {
 
+// Whether a terminal has an escape sequence for the key (the keys without a character of
+// their own, and the keypad in application mode).
+bool terminalSendsKey(KeyCode key);
+
 class KeyDecoder {
 public:
     using Clock = std::chrono::steady_clock;

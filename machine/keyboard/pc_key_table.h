@@ -32,7 +32,9 @@ struct PcKey {
     KeyCode shift;
     KeyCode ctrl;
     KeyCode alt;
-    std::string_view otherName = {};  // a second name keystroke scripts accept
+    // A second name keystroke scripts accept: the key's KeyboardEvent.code, where the
+    // browser's name of the place is not `name`.
+    std::string_view otherName = {};
 };
 
 inline constexpr KeyCode noKey{0, 0};
@@ -176,10 +178,10 @@ inline constexpr auto pcKeys = [] {
         noCharacter("End", 79, 0, 117),
         noCharacter("PgUp", 73, 0, 132, 0, "PageUp"),
         noCharacter("PgDn", 81, 0, 118, 0, "PageDown"),
-        noCharacter("Up", 72),
-        noCharacter("Down", 80),
-        noCharacter("Left", 75, 0, 115),
-        noCharacter("Right", 77, 0, 116),
+        noCharacter("Up", 72, 0, 0, 0, "ArrowUp"),
+        noCharacter("Down", 80, 0, 0, 0, "ArrowDown"),
+        noCharacter("Left", 75, 0, 115, 0, "ArrowLeft"),
+        noCharacter("Right", 77, 0, 116, 0, "ArrowRight"),
 
         keypadDigit("Numpad7", 71, '7', 119),
         keypadDigit("Numpad8", 72, '8'),

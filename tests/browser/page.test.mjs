@@ -3,9 +3,11 @@
 // program's picture of the same keys. Run by run.sh (node --test).
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
 import {
-  comparePictures, launchChromium, nativeRun, pngOfDataUrl, serveWebFolder,
+  comparePictures, launchChromium, nativeRun, pngOfDataUrl, serveWebFolder, webFolder,
 } from "./support.mjs";
 
 const ellipse = " 0.2,0,4,0,0,-1";
@@ -40,11 +42,11 @@ async function waitForText(page, text, timeout = 30000) {
                              { timeout });
 }
 
-async function expectSamePicture(page, name, script) {
-  const native = nativeRun(script);
-  const pagePng = pngOfDataUrl(await page.evaluate(() => window.zerloScreenshot()));
+async function expectSamePicture(page, name, script, kind = "raw") {
+  const native = nativeRun(script, kind === "seen" ? ["--picture", "seen"] : []);
+  const pagePng = pngOfDataUrl(await page.evaluate((kind) => window.zerloScreenshot(kind), kind));
   const { differing, size } = comparePictures(name, pagePng, native.png);
-  assert.equal(size, "640x200");
+  assert.equal(size, kind === "seen" ? "1280x960" : "640x200");
   assert.equal(differing, 0, `${differing} pixels differ (see build/browser-test/${name}-*.png)`);
   return native;
 }
@@ -54,7 +56,7 @@ async function expectNormalEnd(page) {
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.state === "ended", null,
                              { timeout: 10000 });
-  assert.match(await page.textContent("#ended"), /The program has ended\.\s*Start again/);
+  assert.match(await page.textContent("#ended"), /Program ended —\s*Start again/);
 }
 
 // A page past the help screen, at the coefficients' prompt.
@@ -209,5 +211,380 @@ test("the picture is centred at the display's 4:3 shape, or square pixels, as th
   const square = await layout();
   assert.ok(Math.abs(square.ratio - 640 / 200) < 0.01, `ratio ${square.ratio}`);
   expectCentred(square);
+  await page.close();
+});
+
+// The page's text field is where the keys go: on screen over the picture, focused.
+async function expectKeysFocusedOnScreen(page) {
+  const field = await page.evaluate(() => {
+    const keys = document.getElementById("keys");
+    const box = keys.getBoundingClientRect();
+    return { focused: document.activeElement === keys, width: box.width, height: box.height,
+             left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+             viewport: [innerWidth, innerHeight] };
+  });
+  assert.ok(field.focused, "the text field has the focus");
+  assert.ok(field.width > 100 && field.height > 50 && field.left >= 0 && field.top >= 0 &&
+            field.right <= field.viewport[0] && field.bottom <= field.viewport[1],
+            JSON.stringify(field));
+}
+
+const spokenText = (page) => page.textContent("#spoken");
+const parabola = "1,0,0,0,-1,0";
+// The answer's prompt, with the last answer still on the row after a second curve, and a
+// curve's pixels beside it.
+const answerPrompt = /Ancora\? \(S\/N\) \? s?[ \u2800-\u28ff]*$/m;
+const waitForScreen = (page, pattern) => page.waitForFunction(
+  (source) => new RegExp(source, "m").test(window.zerloScreenText?.() ?? ""), pattern.source,
+  { timeout: 30000 });
+
+// A page where the ellipse was typed by keys, at the answer's prompt.
+async function openWithEllipse() {
+  const opened = await openAtPrompt();
+  await opened.page.keyboard.type(ellipse.slice(1));
+  await opened.page.keyboard.press("Enter");
+  await waitForScreen(opened.page, answerPrompt);
+  return opened;
+}
+
+test("a phone: taps and the text field's input alone draw two curves and end the run", async () => {
+  const phone = await launchChromium({ width: 390, height: 844 },
+                                     { isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  try {
+    const page = await phone.context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(served.origin + "/");
+    await waitForText(page, "Premi un tasto");
+    // Portrait: the picture across the whole width at 4:3, nothing wider than the screen.
+    const layout = await page.evaluate(() => {
+      const box = document.getElementById("screen").getBoundingClientRect();
+      return { width: box.width, height: box.height,
+               overflow: document.documentElement.scrollWidth - innerWidth };
+    });
+    assert.ok(Math.abs(layout.width - 390) < 2 && Math.abs(layout.width / layout.height - 4 / 3) < 0.02,
+              JSON.stringify(layout));
+    assert.equal(layout.overflow, 0);
+    const cdp = await phone.context.newCDPSession(page);
+    const insertText = (text) => cdp.send("Input.insertText", { text });
+    // A tap leaves the help screen and focuses the text field.
+    await page.tap("#stage");
+    await waitForText(page, "a11,a12,a22,a13,a23,a33?");
+    await expectKeysFocusedOnScreen(page);
+    await insertText(ellipse.slice(1));
+    await waitForText(page, ellipse.slice(1));
+    await page.tap("#softkeys [data-key=Enter]");
+    await waitForScreen(page, answerPrompt);
+    await expectSamePicture(page, "phone-ellipse", `${ellipse}\n`);
+    await page.tap("#softkeys [data-keys='KeyS Enter']");
+    await waitForScreen(page, /Ancora\? \(S\/N\) \? s/);
+    await insertText(parabola);
+    await page.tap("#softkeys [data-key=Enter]");
+    await waitForText(page, "parabola non degenere");
+    await waitForScreen(page, answerPrompt);
+    const both = `${ellipse}\ns\n${parabola}\n`;
+    await expectSamePicture(page, "phone-both", both);
+    await page.tap("#softkeys [data-keys='KeyN Enter']");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+                               { timeout: 10000 });
+    // The last picture stays, dimmed, and the screenshot saves it.
+    assert.match(await page.textContent("#ended"), /Program ended —\s*Start again/);
+    await expectSamePicture(page, "phone-end", `${both}n\n`);
+    const lit = await page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < pixels.length; i += 4) count += pixels[i + 1] > 0 ? 1 : 0;
+      return { count, dimmed: canvas.classList.contains("ended") };
+    });
+    assert.ok(lit.count > 1000 && lit.dimmed, JSON.stringify(lit));
+    assert.deepEqual(errors, []);
+  } finally {
+    await phone.close();
+  }
+});
+
+test("Enter and Backspace with an empty code, as on-screen keyboards send them", async () => {
+  const opened = await openAtPrompt();
+  const { page } = opened;
+  const cdp = await chrome.context.newCDPSession(page);
+  const press = async (key, windowsVirtualKeyCode) => {
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key, code: "", windowsVirtualKeyCode });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, code: "", windowsVirtualKeyCode });
+  };
+  await cdp.send("Input.insertText", { text: `${ellipse.slice(1)}9` });
+  await waitForText(page, `${ellipse.slice(1)}9`);
+  await press("Backspace", 8);
+  await press("Enter", 13);
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, "empty-code", `${ellipse}\n`);
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("the Share link draws the same picture; a new #type= starts a new run; the seen screenshot", async () => {
+  const opened = await openWithEllipse();
+  const { page } = opened;
+  await page.click("#share");
+  await page.waitForFunction(() => document.getElementById("share-link").value !== "");
+  const link = await page.inputValue("#share-link");
+  assert.equal(link, `${served.origin}/#type=${encodeURIComponent(`${ellipse}\n`)}`);
+  const shared = await chrome.context.newPage();
+  await shared.goto(link);
+  await waitForScreen(shared, answerPrompt);
+  await expectSamePicture(shared, "shared", `${ellipse}\n`);
+  await expectSamePicture(shared, "shared-seen", `${ellipse}\n`, "seen");
+  await shared.evaluate((script) => { location.hash = "type=" + encodeURIComponent(script); },
+                        ` ${parabola}\n`);
+  await waitForText(shared, "parabola non degenere");
+  await waitForScreen(shared, answerPrompt);
+  await expectSamePicture(shared, "hashchange", ` ${parabola}\n`);
+  await shared.close();
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("Tab leaves the picture for the controls and comes back; F5 stays the browser's; the live region", async () => {
+  const opened = await openWithEllipse();
+  const { page } = opened;
+  await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("ellisse non degenere"),
+                             null, { timeout: 10000 });
+  assert.match(await page.getAttribute("#screen", "aria-label"), /ellisse non degenere/);
+  // Tab goes through buttons to the pace menu; Shift+Tab comes back to the picture.
+  const reached = [];
+  for (let i = 0; i < 20 && !reached.includes("pace"); i++) {
+    await page.keyboard.press("Tab");
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+  }
+  assert.ok(reached.includes("pace") && reached.includes("BUTTON"), reached.join(" "));
+  for (let i = 0; i < reached.length; i++) await page.keyboard.press("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "keys");
+  // The page prevents the program's keys' defaults, not the browser's.
+  await page.evaluate(() => {
+    window.prevented = {};
+    addEventListener("keydown", (event) => { window.prevented[event.key] = event.defaultPrevented; });
+  });
+  await page.keyboard.press("F5");
+  await page.keyboard.press("Backspace");
+  assert.deepEqual(await page.evaluate(() => window.prevented), { F5: false, Backspace: true });
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("after a first visit the page opens with the server stopped (service worker)", async () => {
+  const own = await serveWebFolder();
+  const page = await chrome.context.newPage();
+  try {
+    await page.goto(own.origin + "/");
+    await waitForText(page, "Premi un tasto");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                               { timeout: 30000 });
+    own.server.closeAllConnections();
+    await new Promise((done) => own.server.close(done));
+    await page.reload();
+    await waitForText(page, "Premi un tasto");
+  } finally {
+    await page.close();
+    own.server.close();
+  }
+});
+
+test("zerlo.html, the page in one file, draws the ellipse from a file:// address", async () => {
+  const page = await chrome.context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${pathToFileURL(join(webFolder, "zerlo.html"))}#type=${encodeURIComponent(`${ellipse}\n`)}`);
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, "single-file", `${ellipse}\n`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A small seeded generator (mulberry32), so that a storm of events repeats exactly.
+function randomOf(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const below = (n) => Math.floor(next() * n);
+  const pick = (items) => items[below(items.length)];
+  const characters = "0123456789,.-+eE ;:abcsnSNxyz{}\n\r\tèàé€😀\u0000\u001b";
+  const text = (length) => Array.from({ length }, () => pick(characters)).join("");
+  return { next, below, pick, text };
+}
+
+// The keys of the storm: places, names, and what on-screen keyboards send. Reload, back and
+// the other keys of the browser are left out: the browser would leave the page.
+const stormCodes = [
+  "KeyA", "KeyS", "KeyN", "KeyV", "Digit0", "Digit1", "Digit9", "Minus", "Comma", "Period",
+  "Space", "Enter", "NumpadEnter", "Backspace", "Escape", "Tab", "ArrowLeft", "ArrowRight",
+  "ArrowUp", "ArrowDown", "Home", "End", "Delete", "Insert", "PageUp", "F1", "F2", "F10",
+  "Numpad7", "NumpadDecimal", "IntlBackslash", "ShiftLeft", "ControlLeft", "AltLeft", "", "Nonsense",
+];
+const stormKeys = ["a", "s", "n", "1", "0", ",", ".", "-", " ", "Enter", "Backspace", "Escape",
+                   "Tab", "ArrowLeft", "Unidentified", "Home", "è", "Dead", "Process", "", "F1"];
+const stormButtons = ["#softkeys [data-key=Esc]", "#softkeys [data-key=Backspace]",
+                      "#softkeys [data-key=Enter]", "#softkeys [data-keys='KeyS Enter']",
+                      "#softkeys [data-keys='KeyN Enter']", "#share", "#screenshot", "#again",
+                      "[data-example='0.2,0,4,0,0,-1']", "#morekeys [data-key=F1]", "#square"];
+
+// One random event into the page.
+async function stormEvent(page, cdp, random) {
+  const kind = random.below(100);
+  if (kind < 45) {
+    const modifiers = random.below(4) === 0 ? random.pick([1, 2, 4, 8, 3]) : 0;
+    // Ctrl+R, Ctrl+W and the like would leave the page: no Ctrl with letters here.
+    const code = modifiers & 2 ? random.pick(["ArrowLeft", "Enter", "Home", "F1"]) : random.pick(stormCodes);
+    const key = random.pick(stormKeys);
+    const text = key.length === 1 && random.below(2) === 0 ? key : undefined;
+    await cdp.send("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", code, key, text, modifiers });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", code, key, modifiers });
+  } else if (kind < 65) {
+    await cdp.send("Input.insertText", { text: random.text(1 + random.below(12)) });
+  } else if (kind < 68) {
+    // A paste of up to 64 KiB.
+    const text = random.text(1 + random.below(random.below(8) === 0 ? 65536 : 200));
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", text);
+      document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+    }, text);
+  } else if (kind < 78) {
+    const box = await page.evaluate(() => {
+      const { left, top, width, height } = document.getElementById("stage").getBoundingClientRect();
+      return { left, top, width, height };
+    });
+    await page.mouse.click(box.left + random.next() * box.width, box.top + random.next() * box.height);
+  } else if (kind < 82) {
+    await page.setViewportSize({ width: 320 + random.below(1100), height: 300 + random.below(700) });
+  } else if (kind < 87) {
+    await page.evaluate((pick) => {
+      const targets = [...document.querySelectorAll("button, select, textarea, input")];
+      const target = targets[Math.floor(pick * targets.length)];
+      if (pick < 0.2) document.activeElement?.blur();
+      else target?.focus();
+    }, random.next());
+  } else if (kind < 89) {
+    await page.selectOption("#pace", random.pick(["", "", "386"]));
+  } else {
+    const selector = random.pick(stormButtons);
+    await page.evaluate((selector) => document.querySelector(selector)?.click(), selector);
+  }
+}
+
+// A storm of random events, then the page must still work: no script error, the worker
+// alive, a run typed afterwards by keys (typed ahead while it draws) gives the native picture.
+async function expectStormSurvived(seed, events) {
+  const opened = await openPage();
+  const { page } = opened;
+  const consoleErrors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") consoleErrors.push(message.text());
+  });
+  page.on("download", (download) => download.cancel().catch(() => {}));
+  await waitForText(page, "Premi un tasto");
+  const cdp = await chrome.context.newCDPSession(page);
+  const random = randomOf(seed);
+  for (let i = 0; i < events; i++) await stormEvent(page, cdp, random);
+  assert.deepEqual(opened.errors, []);
+  assert.deepEqual(consoleErrors, []);
+  assert.notEqual(await page.evaluate(() => window.zerloState()), "failed",
+                  await page.textContent("#ended"));
+  // A new run by a new address, the keys typed at once, the second curve typed ahead.
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await page.selectOption("#pace", "");
+  await page.evaluate((seed) => { location.hash = `type=&storm=${seed}`; }, seed);
+  await waitForText(page, "Premi un tasto");
+  await page.focus("#keys");
+  const both = `${ellipse}\ns\n${parabola}\n`;
+  await page.keyboard.type(both);
+  await waitForText(page, "parabola non degenere");
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, `storm-${seed}`, both);
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+}
+
+const stormEvents = Number(process.env.ZERLO_STORM_EVENTS ?? 1500);
+for (const seed of [1, 2]) {
+  test(`a storm of ${stormEvents} random events (seed ${seed}) leaves the page working`,
+       { timeout: 600000 }, () => expectStormSurvived(seed, stormEvents));
+}
+
+test("a failed worker is reported, and Start again starts a new one", async () => {
+  const opened = await openPage();
+  const { page } = opened;
+  await waitForText(page, "Premi un tasto");
+  const [worker] = page.workers();
+  await worker.evaluate(() => { setTimeout(() => { throw new Error("broken on purpose"); }); });
+  await page.waitForFunction(() => window.zerloState() === "failed", null, { timeout: 10000 });
+  assert.match(await page.textContent("#ended"), /stopped unexpectedly.*broken on purpose.*Start again/s);
+  await page.click("#again");
+  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await waitForText(page, "Premi un tasto");
+  await page.keyboard.type(`${ellipse}\n`);
+  await waitForScreen(page, answerPrompt);
+  await expectSamePicture(page, "new-worker", `${ellipse}\n`);
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+});
+
+// The JS heap (after a collection) of the page and of the program's worker, and the worker's
+// WebAssembly memory, in bytes. The worker's heap is read through the DevTools protocol's
+// session of the worker, which the page's session attaches to.
+async function memoryOf(page) {
+  const cdp = await chrome.context.newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  const pageHeap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
+  // The program's worker, not the page's service worker.
+  const attached = new Promise((done) => cdp.on("Target.attachedToTarget", (event) => {
+    if (event.targetInfo.type === "worker") done(event);
+  }));
+  await cdp.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: false, flatten: false });
+  const { sessionId } = await attached;
+  let id = 0;
+  const call = (method) => new Promise((done) => {
+    const asked = ++id;
+    const listener = ({ sessionId: from, message }) => {
+      const answer = JSON.parse(message);
+      if (from !== sessionId || answer.id !== asked) return;
+      cdp.off("Target.receivedMessageFromTarget", listener);
+      done(answer.result);
+    };
+    cdp.on("Target.receivedMessageFromTarget", listener);
+    cdp.send("Target.sendMessageToTarget", { sessionId, message: JSON.stringify({ id: asked, method }) });
+  });
+  await call("HeapProfiler.collectGarbage");
+  const workerHeap = (await call("Runtime.getHeapUsage")).usedSize;
+  await cdp.detach();
+  const wasm = await page.workers()[0].evaluate(() => self.Module.HEAPU8.length);
+  return { pageHeap, workerHeap, wasm };
+}
+
+const soakPasses = Number(process.env.ZERLO_SOAK_PASSES ?? 1000);
+test(`a run of ${soakPasses} passes in the worker leaves its memory where one pass left it`,
+     { timeout: 900000 }, async () => {
+  const curves = (passes) => `${ellipse}\n${"s\n0.2,0,4,0,0,-1\n".repeat(passes - 1)}n\n`;
+  const opened = await openPage(`/#type=${encodeURIComponent(curves(1))}`);
+  const { page } = opened;
+  await page.waitForFunction(() => window.zerloState() === "ended", null, { timeout: 30000 });
+  const first = await memoryOf(page);
+  await page.evaluate((script) => { location.hash = "type=" + encodeURIComponent(script); },
+                      curves(soakPasses));
+  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zerloState() === "ended", null,
+                             { timeout: 800000, polling: 1000 });
+  const last = await memoryOf(page);
+  console.log(`memory after 1 pass and after ${soakPasses}: ${JSON.stringify({ first, last })}`);
+  assert.equal(last.wasm, first.wasm);
+  // The heaps move by what the collector leaves; a leak of a pass's picture (128,000 bytes)
+  // a pass would be 128 MB here.
+  assert.ok(last.workerHeap - first.workerHeap < 4 << 20, JSON.stringify({ first, last }));
+  assert.ok(last.pageHeap - first.pageHeap < 4 << 20, JSON.stringify({ first, last }));
+  assert.deepEqual(opened.errors, []);
   await page.close();
 });

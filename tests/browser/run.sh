@@ -20,7 +20,7 @@ if [[ ! -x "$native" ]]; then
   cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build/normal" -j"$jobs" --target zerlo >/dev/null
 fi
-"$root/scripts/web.sh" build 2>/dev/null
+"$root/scripts/web.sh" single 2>/dev/null
 (cd "$here" && npm ci --no-audit --no-fund --silent)
 rm -rf "$root/build/browser-test"
 cd "$here"

@@ -20,16 +20,28 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves the page's folder on 127.0.0.1 at a free port.
+// Serves the page's folder on 127.0.0.1 at a free port, each file's .gz copy (which
+// scripts/web.sh build writes) where the browser takes gzip, as scripts/web.sh serve does.
 export async function serveWebFolder() {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const file = join(webFolder, path === "/" ? "index.html" : path);
+    const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
     try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream" });
+      let body, encoding = {};
+      try {
+        body = gzip ? readFileSync(`${file}.gz`) : readFileSync(file);
+        if (gzip) encoding = { "Content-Encoding": "gzip" };
+      } catch {
+        body = readFileSync(file);
+      }
+      response.writeHead(200, {
+        "Content-Type": types[extname(file)] ?? "application/octet-stream",
+        "Content-Length": body.length, Vary: "Accept-Encoding", ...encoding,
+      });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -40,8 +52,9 @@ export async function serveWebFolder() {
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
-// Headless Chromium of the system, with a fresh profile (its --user-data-dir).
-export async function launchChromium(viewport = { width: 1000, height: 800 }) {
+// Headless Chromium of the system, with a fresh profile (its --user-data-dir); `device`
+// adds playwright's emulation options (isMobile, hasTouch, deviceScaleFactor).
+export async function launchChromium(viewport = { width: 1000, height: 800 }, device = {}) {
   const profile = mkdtempSync(join(tmpdir(), "zerlo-chromium-"));
   const args = [
     "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -51,7 +64,7 @@ export async function launchChromium(viewport = { width: 1000, height: 800 }) {
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args, viewport,
+    executablePath, headless: true, args, viewport, ...device,
   });
   return {
     context,
@@ -62,12 +75,13 @@ export async function launchChromium(viewport = { width: 1000, height: 800 }) {
   };
 }
 
-// The native program's picture and text rows for a keystroke script.
-export function nativeRun(script) {
+// The native program's picture and text rows for a keystroke script (and further options,
+// such as --picture seen).
+export function nativeRun(script, options = []) {
   const folder = mkdtempSync(join(tmpdir(), "zerlo-native-"));
   const picture = join(folder, "native.png");
   const text = execFileSync(nativeProgram,
-    ["--headless", "--type", script, "--screenshot", picture, "--text", "-"]).toString();
+    ["--headless", "--type", script, "--screenshot", picture, "--text", "-", ...options]).toString();
   const png = readFileSync(picture);
   rmSync(folder, { recursive: true, force: true });
   return { png, text };

@@ -1,7 +1,7 @@
 // The page around the WebAssembly program: it starts runs in the program's worker
-// (zerlo-worker.js), draws the pictures the worker sends, hands the keyboard's events to
-// the program and offers the page's controls. The program's side is
-// frontends/browser/browser_front_end.cpp.
+// (zerlo-worker.js), draws the pictures the worker sends, hands the keyboard's and the
+// touch screen's events to the program and offers the page's controls. The program's side
+// is frontends/browser/browser_front_end.cpp.
 "use strict";
 
 // The module object of the page's own instance of the program, which zerlo.js (loaded
@@ -11,32 +11,30 @@ var Module = {};
 (function () {
   const width = 640;
   const height = 200;
-  // The 16 colours of machine/display/palette.h.
-  const palette = [
-    [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170],
-    [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170],
-    [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255],
-    [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255],
-  ];
-  const modifierShift = 1, modifierCtrl = 2, modifierAlt = 4, modifierMeta = 8;
-  const keyToProgram = 1;
+  // The palette, the modifier bits and the key actions come from the program once its
+  // page instance is up (zerlo_page_constants).
+  let constants = null;
+  let paletteWords = null;
 
   const $ = (id) => document.getElementById(id);
   const stage = $("stage"), screen = $("screen"), keys = $("keys"), status = $("status");
   const ended = $("ended"), endedText = $("ended-text"), pace = $("pace"), square = $("square");
+  const loading = $("loading"), progress = $("progress"), spoken = $("spoken");
+
+  // The page's files by name; a page in one file (scripts/web.sh single) gives their Blob
+  // addresses in window.zerloFiles.
+  const file = (name) => (window.zerloFiles && window.zerloFiles[name]) || name;
 
   // A 640 × 200 canvas, one canvas pixel per surface pixel, and its pixels as words.
-  function pictureCanvas() {
+  function pictureCanvas(w = width, h = height) {
     const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
+    canvas.width = w;
+    canvas.height = h;
     const context = canvas.getContext("2d");
-    const data = context.createImageData(width, height);
+    const data = context.createImageData(w, h);
     return { canvas, context, data, words: new Uint32Array(data.data.buffer) };
   }
   const picture = pictureCanvas();
-  const paletteWords = new Uint32Array(palette.map(([r, g, b]) =>
-    new Uint32Array(new Uint8Array([r, g, b, 255]).buffer)[0]));
 
   // The last picture the program sent (zerlo-worker.js): its pixels, whether it is the
   // graphics picture, the picture a screenshot saves and the text screen's rows.
@@ -44,9 +42,11 @@ var Module = {};
   let frameRequested = false;
   let layoutDirty = true;
   let running = false;
+  let endedNormally = false;
   let restartWanted = false;
   let screenshotNumber = 0;
   let pageReady = false, workerReady = false;
+  let runScript = "";  // the keystroke script the run started with
 
   function copyPixels(from, words) {
     for (let i = 0; i < width * height; i++) words[i] = paletteWords[from[i] & 15];
@@ -75,11 +75,20 @@ var Module = {};
     layoutDirty = false;
   }
 
+  // The palette indices a screenshot saves, and after the normal end the page shows: the
+  // last graphics picture (the program has gone back to the text screen).
+  function savedPixels() {
+    if (!shown) return null;
+    return shown.graphics ? shown.shown : shown.screenshot;
+  }
+
   function drawFrame() {
     frameRequested = false;
     if (!pageReady) return;
     if (layoutDirty) layOut();
-    if (shown) copyPixels(shown.shown, picture.words);
+    const from = endedNormally ? savedPixels() : shown && shown.shown;
+    if (from) copyPixels(from, picture.words);
+    screen.classList.toggle("ended", endedNormally);
     picture.context.putImageData(picture.data, 0, 0);
     const context = screen.getContext("2d");
     context.imageSmoothingEnabled = false;
@@ -93,17 +102,78 @@ var Module = {};
     }
   }
 
+  // zerlo.wasm, with the bytes that have arrived shown while it loads.
+  async function fetchWithProgress(url) {
+    const response = await fetch(url);
+    const encoded = response.headers.get("Content-Encoding");
+    const total = encoded ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    if (!response.body) return response;
+    let received = 0;
+    const reader = response.body.getReader();
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        received += value.length;
+        if (total > 0) {
+          progress.max = total;
+          progress.value = received;
+        }
+        progress.textContent = Math.round(received / 1024) + " KiB";
+        controller.enqueue(value);
+      },
+    });
+    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+  }
+
   // The program runs in a worker of its own. The page compiles it once, for its own
   // instance and the worker's, while the worker starts.
-  const worker = new Worker("zerlo-worker.js");
-  const send = (message) => worker.postMessage(message);
-  const compiled = WebAssembly.compileStreaming(fetch("zerlo.wasm"))
+  const compiled = WebAssembly.compileStreaming(fetchWithProgress(file("zerlo.wasm")))
     // A server that does not call it application/wasm: compiled from the bytes.
-    .catch(() => fetch("zerlo.wasm").then((response) => response.arrayBuffer())
-                                     .then((bytes) => WebAssembly.compile(bytes)));
-  compiled.then((module) => send({ module }));
+    .catch(() => fetch(file("zerlo.wasm")).then((response) => response.arrayBuffer())
+                                         .then((bytes) => WebAssembly.compile(bytes)));
+  let worker = null;
+  const send = (message) => worker && worker.postMessage(message);
+
+  function newWorker() {
+    if (!window.zerloFiles) return new Worker("zerlo-worker.js");
+    const source = `self.zerloFiles = ${JSON.stringify(window.zerloFiles)};\n` +
+                   `importScripts(${JSON.stringify(file("zerlo-worker.js"))});\n`;
+    return new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+  }
+
+  function startWorker() {
+    workerReady = false;
+    worker = newWorker();
+    worker.onmessage = ({ data }) => {
+      for (const [name, value] of Object.entries(data)) fromWorker[name](value);
+    };
+    // The worker's program failed (out of memory, a fault of the runtime): the page says
+    // so and offers a new worker.
+    worker.onerror = (event) => {
+      event.preventDefault();
+      workerDied(event.message || "the worker failed");
+    };
+    worker.onmessageerror = () => workerDied("a message could not be read");
+    compiled.then((module) => send({ module }));
+  }
   Module.instantiateWasm = zerloInstantiateFrom(compiled);
   let timedRun = null;  // resolves a run started by zerloTimedRun
+
+  function workerDied(why) {
+    if (worker) worker.terminate();
+    worker = null;
+    running = false;
+    restartWanted = false;
+    endedNormally = false;
+    endedText.textContent = "The program stopped unexpectedly (" + why + ").";
+    ended.hidden = false;
+    document.body.dataset.state = "failed";
+    $("again").focus();
+  }
 
   // Hands a timed run its time; false if the run that ended was not one.
   function endTimedRun(milliseconds) {
@@ -121,6 +191,7 @@ var Module = {};
     picture(picture) {
       shown = picture;
       requestFrame();
+      scheduleSpeaking();
     },
     output(text) {
       status.textContent += text;
@@ -138,10 +209,12 @@ var Module = {};
         start();
         return;
       }
-      endedText.textContent = message ? "The run stopped: " + message
-                                      : "The program has ended.";
+      endedNormally = !message;
+      endedText.textContent = message ? "The run stopped: " + message : "Program ended —";
       ended.hidden = false;
       document.body.dataset.state = message ? "error" : "ended";
+      if (message) speak([message]);
+      requestFrame();
       $("again").focus();
     },
     ranWithoutPage({ milliseconds }) {
@@ -152,14 +225,15 @@ var Module = {};
       endedText.textContent = "The program did not start.";
       ended.hidden = false;
     },
-  };
-  worker.onmessage = ({ data }) => {
-    for (const [name, value] of Object.entries(data)) fromWorker[name](value);
+    typed(typed) {
+      shareLink(runScript + typed);
+    },
   };
 
   function modifiersOf(event) {
-    return (event.shiftKey ? modifierShift : 0) | (event.ctrlKey ? modifierCtrl : 0) |
-           (event.altKey ? modifierAlt : 0) | (event.metaKey ? modifierMeta : 0);
+    const bits = constants.modifiers;
+    return (event.shiftKey ? bits.shift : 0) | (event.ctrlKey ? bits.ctrl : 0) |
+           (event.altKey ? bits.alt : 0) | (event.metaKey ? bits.meta : 0);
   }
 
   // The page decides at once, with its own instance of the program's keyboard, whether the
@@ -168,8 +242,19 @@ var Module = {};
     if (!running || event.isComposing) return;
     const modifiers = modifiersOf(event);
     const action = zerloCall(Module, "zerlo_key_action", [event.code, event.key], modifiers);
-    if (action === keyToProgram) event.preventDefault();
+    if (action === constants.keyActions.toProgram) event.preventDefault();
     send({ keyDown: { code: event.code, key: event.key, modifiers } });
+  });
+
+  // On-screen keyboards give Enter and Backspace as edits of the text field.
+  const editKeys = {
+    insertLineBreak: "Enter", insertParagraph: "Enter", deleteContentBackward: "Backspace",
+  };
+  keys.addEventListener("beforeinput", (event) => {
+    const name = editKeys[event.inputType];
+    if (!name) return;
+    event.preventDefault();
+    if (running) send({ namedKey: name });
   });
 
   // Characters come from the text input, whatever the layout, dead key or input method.
@@ -198,39 +283,106 @@ var Module = {};
     if (running && text) send({ paste: text });
   }
   document.addEventListener("paste", (event) => {
+    if (event.target === $("share-link")) return;
     event.preventDefault();
     pasteText(event.clipboardData.getData("text/plain"));
   });
 
-  // Keys go to the program wherever the page has the focus, except to its controls.
   function focusKeys() {
     if (running) keys.focus({ preventScroll: true });
   }
-  stage.addEventListener("mousedown", (event) => {
-    event.preventDefault();
+
+  // The 25 rows of the screen as text (the text screen, or read back from the picture).
+  let pictureAt = 0;  // room for a picture in the page's instance
+  function screenText() {
+    if (!shown || !pageReady) return "";
+    if (!shown.graphics) return shown.text;
+    if (pictureAt === 0) pictureAt = Module._malloc(width * height);
+    Module.HEAPU8.set(shown.shown, pictureAt);
+    return Module.UTF8ToString(Module._zerlo_text_of_picture(pictureAt));
+  }
+  window.zerloScreenText = screenText;
+  const onHelpScreen = () => screenText().includes("Premi un tasto");
+  const atAnswer = () => /Ancora\? \(S\/N\) \? *$/m.test(screenText());
+
+  // A tap on the picture: past the help screen at once, and the system keyboard for the
+  // line the program reads.
+  stage.addEventListener("click", () => {
+    if (!running) return;
+    if (onHelpScreen()) send({ namedKey: "Space" });
     focusKeys();
   });
+  // The page's keys type without taking the focus, so that the system keyboard stays open.
+  const typeNamed = (names) => {
+    for (const name of names.split(" ")) send({ namedKey: name });
+  };
+  for (const button of document.querySelectorAll("[data-key], [data-keys]")) {
+    button.addEventListener("pointerdown", (event) => event.preventDefault());
+    button.addEventListener("click", () => {
+      if (running) typeNamed(button.dataset.key || button.dataset.keys);
+    });
+  }
+  $("open-keyboard").addEventListener("click", () => keys.focus({ preventScroll: true }));
+  // The help screen's examples: typed as a new line at whatever prompt the program shows.
+  for (const button of document.querySelectorAll("[data-example]")) {
+    button.addEventListener("pointerdown", (event) => event.preventDefault());
+    button.addEventListener("click", () => {
+      if (!running) return;
+      if (onHelpScreen()) send({ namedKey: "Space" });
+      else if (atAnswer()) send({ paste: "s\n" });
+      else send({ namedKey: "Esc" });
+      send({ paste: button.dataset.example + "\n" });
+    });
+  }
 
-  // The picture as --screenshot writes it: 640 × 200 in the standard palette.
-  function screenshotDataUrl() {
+  // What a screen reader hears: the text rows that changed once the program waits (no
+  // picture for a moment), in a polite live region; the canvas's label the rows on screen.
+  let spokenRows = [];
+  let speakTimer = 0;
+  const rowsOf = (text) => text.split("\n").map(
+    (row) => row.replace(/[\u2800-\u28ff\u2500-\u257f]/g, " ").replace(/ +/g, " ").trim());
+  function scheduleSpeaking() {
+    clearTimeout(speakTimer);
+    speakTimer = setTimeout(() => {
+      const rows = rowsOf(screenText());
+      speak(rows.filter((row, i) => row !== "" && row !== spokenRows[i]));
+      spokenRows = rows;
+      const onScreen = rows.filter((row) => row !== "");
+      screen.setAttribute("aria-label", "Zerlo's screen" +
+                          (shown && shown.graphics ? ", a drawing with the text: " : ": ") +
+                          onScreen.join(". "));
+    }, 250);
+  }
+  function speak(lines) {
+    for (const line of lines) {
+      const paragraph = document.createElement("p");
+      paragraph.textContent = line;
+      spoken.append(paragraph);
+    }
+    while (spoken.childElementCount > 8) spoken.firstElementChild.remove();
+  }
+
+  // The picture as --screenshot writes it: 640 × 200 in the standard palette; or, "seen",
+  // as --picture seen writes it, scaled by the program's own scaler.
+  function screenshotDataUrl(kind = $("picture").value) {
+    const from = savedPixels();
+    if (kind === "seen" && from) {
+      if (pictureAt === 0) pictureAt = Module._malloc(width * height);
+      Module.HEAPU8.set(from, pictureAt);
+      const at = Module._zerlo_seen_picture(pictureAt, square.checked ? 1 : 0);
+      const [w, h] = Module.HEAP32.subarray(at >> 2, (at >> 2) + 2);
+      const shot = pictureCanvas(w, h);
+      shot.data.data.set(Module.HEAPU8.subarray(at + 8, at + 8 + w * h * 4));
+      shot.context.putImageData(shot.data, 0, 0);
+      return shot.canvas.toDataURL("image/png");
+    }
     const shot = pictureCanvas();
-    const from = shown && (shown.graphics ? shown.shown : shown.screenshot);
     if (from) copyPixels(from, shot.words);
     else shot.words.fill(paletteWords[0]);
     shot.context.putImageData(shot.data, 0, 0);
     return shot.canvas.toDataURL("image/png");
   }
   window.zerloScreenshot = screenshotDataUrl;
-
-  // The 25 rows of the screen as text (the text screen, or read back from the picture).
-  let pictureAt = 0;  // room for a picture in the page's instance
-  window.zerloScreenText = () => {
-    if (!shown || !pageReady) return "";
-    if (!shown.graphics) return shown.text;
-    if (pictureAt === 0) pictureAt = Module._malloc(width * height);
-    Module.HEAPU8.set(shown.shown, pictureAt);
-    return Module.UTF8ToString(Module._zerlo_text_of_picture(pictureAt));
-  };
   window.zerloState = () => document.body.dataset.state;
   // Runs the program with these arguments (as on the command line) and gives the run's
   // time in milliseconds, measured in the worker: for measuring the page's speed.
@@ -263,19 +415,40 @@ var Module = {};
     else document.documentElement.requestFullscreen().catch(() => {});
     focusKeys();
   });
+
+  // Share: a link whose #type= types the keys of this run again, shown and copied.
+  $("share").addEventListener("click", () => send({ typed: true }));
+  function shareLink(script) {
+    const link = location.href.split("#")[0] + "#type=" + encodeURIComponent(script);
+    const field = $("share-link");
+    field.value = link;
+    field.hidden = false;
+    field.select();
+    if (navigator.clipboard) {
+      navigator.clipboard.writeText(link).then(
+        () => { status.textContent = "The link to this picture is copied."; },
+        () => { status.textContent = "Copy the link to this picture from the field."; });
+    }
+  }
+
   square.addEventListener("change", () => {
     layoutDirty = true;
     requestFrame();
     focusKeys();
   });
-  // A new pace takes effect in a new run.
-  pace.addEventListener("change", () => {
+  // A new pace, or a new script in the address, takes effect in a new run.
+  function restart() {
     if (running) {
       restartWanted = true;
       send({ stop: true });
     } else {
       start();
     }
+  }
+  pace.addEventListener("change", restart);
+  window.addEventListener("hashchange", () => {
+    script = scriptOfAddress();
+    restart();
   });
   $("again").addEventListener("click", () => start());
   window.addEventListener("resize", () => {
@@ -287,20 +460,33 @@ var Module = {};
   function scriptOfAddress() {
     const hash = location.hash.slice(1);
     for (const part of hash.split("&")) {
-      if (part.startsWith("type=")) return decodeURIComponent(part.slice(5));
+      if (part.startsWith("type=")) {
+        try {
+          return decodeURIComponent(part.slice(5));
+        } catch {
+          return part.slice(5);
+        }
+      }
     }
     return null;
   }
   let script = scriptOfAddress();
 
   // The keys typed from here on follow the run's start in the worker's messages, so none is
-  // lost while it starts.
+  // lost while it starts. Without a worker (it failed), a new one first.
   function start() {
+    if (!worker) {
+      startWorker();
+      return;
+    }
+    if (!workerReady) return;
     ended.hidden = true;
+    endedNormally = false;
     status.textContent = "";
     document.body.dataset.state = "running";
     const args = ["--browser"];
     if (pace.value) args.push("--pace", pace.value);
+    runScript = script !== null ? script : "";
     if (script !== null) args.push("--type", script);
     script = null;
     running = true;
@@ -314,10 +500,20 @@ var Module = {};
   Module.print = (text) => { status.textContent += text + "\n"; };
   Module.printErr = Module.print;
   Module.onRuntimeInitialized = () => {
+    constants = JSON.parse(Module.UTF8ToString(Module._zerlo_page_constants()));
+    paletteWords = new Uint32Array(constants.palette.map(([r, g, b]) =>
+      new Uint32Array(new Uint8Array([r, g, b, 255]).buffer)[0]));
     pageReady = true;
+    loading.hidden = true;
     layOut();
     requestFrame();
     if (workerReady) start();
   };
   document.body.dataset.state = "loading";
+  startWorker();
+
+  // Offline: the page's files kept by a service worker (not for a page opened from disk).
+  if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+    navigator.serviceWorker.register("zerlo-sw.js").catch(() => {});
+  }
 })();

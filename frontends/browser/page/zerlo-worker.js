@@ -4,7 +4,10 @@
 // program's side is frontends/browser/browser_front_end.cpp.
 "use strict";
 
-importScripts("zerlo-calls.js");
+// The page's files by name; a page in one file (scripts/web.sh single) gives their Blob
+// addresses in self.zerloFiles before this script.
+const zerloFile = (name) => (self.zerloFiles && self.zerloFiles[name]) || name;
+importScripts(zerloFile("zerlo-calls.js"));
 
 (function () {
   const pictureBytes = 640 * 200;
@@ -91,6 +94,14 @@ importScripts("zerlo-calls.js");
       zerloCall(Module, "zerlo_paste", [text]);
       wakeProgram();
     },
+    namedKey(name) {
+      zerloCall(Module, "zerlo_named_key", [name]);
+      wakeProgram();
+    },
+    // The keys typed in the run, for the page's Share link.
+    typed() {
+      postMessage({ typed: Module.UTF8ToString(Module._zerlo_typed()) });
+    },
     stop() {
       Module._zerlo_stop();
       wakeProgram();
@@ -107,5 +118,5 @@ importScripts("zerlo-calls.js");
     onRuntimeInitialized: () => postMessage({ ready: true }),
     instantiateWasm: zerloInstantiateFrom(programCompiled),
   };
-  importScripts("zerlo.js");
+  importScripts(zerloFile("zerlo.js"));
 })();
