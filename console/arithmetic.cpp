@@ -28,6 +28,25 @@ const ExtendedUnit& unit() {
     return *computingUnit;
 }
 
+#if defined(ZERLO_NATIVE_X87)
+constexpr bool onlyPortableUnit = false;
+#else
+constexpr bool onlyPortableUnit = true;
+#endif
+
+// The unit's operation on the operands. Where the build has no unit but the portable one
+// (WebAssembly), its operation is called directly unless a test has selected a unit of
+// its own: with link-time optimisation the load from its constant table folds away, and
+// the hot path has no indirect call.
+template <auto operation, typename... Operands>
+auto compute(ArithFlags& flags, Operands... operands) {
+    if constexpr (onlyPortableUnit) {
+        if (computingUnit == nullptr || computingUnit == &portableUnit()) [[likely]]
+            return (portableUnit().*operation)(operands..., flags);
+    }
+    return (unit().*operation)(operands..., flags);
+}
+
 // Hands the first enabled fault among the flags to the recorder. One operation raises at
 // most one of the three faults.
 inline void check(ArithFlags flags, OperationClass operation) {
@@ -65,7 +84,7 @@ FaultRecorder* faultRecorder() { return recorder; }
 
 Extended widenNonFinite(Single value) {
     ArithFlags flags = 0;
-    Extended r = unit().fromSingle(value, flags);
+    Extended r = compute<&ExtendedUnit::fromSingle>(flags, value);
     check(flags, OperationClass::other);
     return r;
 }
@@ -76,35 +95,35 @@ Extended operator+(Extended a, Extended b) {
         return *exact;
     }
     ArithFlags flags = 0;
-    Extended r = unit().add(a, b, flags);
+    Extended r = compute<&ExtendedUnit::add>(flags, a, b);
     check(flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator-(Extended a, Extended b) {
     ArithFlags flags = 0;
-    Extended r = unit().subtract(a, b, flags);
+    Extended r = compute<&ExtendedUnit::subtract>(flags, a, b);
     check(flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator*(Extended a, Extended b) {
     ArithFlags flags = 0;
-    Extended r = unit().multiply(a, b, flags);
+    Extended r = compute<&ExtendedUnit::multiply>(flags, a, b);
     check(flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator/(Extended a, Extended b) {
     ArithFlags flags = 0;
-    Extended r = unit().divide(a, b, flags);
+    Extended r = compute<&ExtendedUnit::divide>(flags, a, b);
     check(flags, OperationClass::division);
     return r;
 }
 
 Ordering orderByUnit(Extended a, Extended b) {
     ArithFlags flags = 0;
-    Ordering r = unit().compare(a, b, flags);
+    Ordering r = compute<&ExtendedUnit::compare>(flags, a, b);
     check(flags, OperationClass::arithmetic);
     return r;
 }
@@ -115,14 +134,14 @@ Single storeSingle(Extended value) {
         return *rounded;
     }
     ArithFlags flags = 0;
-    Single r = unit().toSingle(value, flags);
+    Single r = compute<&ExtendedUnit::toSingle>(flags, value);
     check(flags, OperationClass::other);
     return r;
 }
 
 std::int16_t toInt16(Extended value, bool* outOfRange) {
     ArithFlags flags = 0;
-    std::int16_t r = unit().toInt16(value, flags);
+    std::int16_t r = compute<&ExtendedUnit::toInt16>(flags, value);
     if (outOfRange != nullptr) *outOfRange = (flags & flagInvalid) != 0;
     check(flags, OperationClass::integerStore);
     return r;
@@ -130,14 +149,14 @@ std::int16_t toInt16(Extended value, bool* outOfRange) {
 
 std::int32_t toInt32(Extended value) {
     ArithFlags flags = 0;
-    std::int32_t r = unit().toInt32(value, flags);
+    std::int32_t r = compute<&ExtendedUnit::toInt32>(flags, value);
     check(flags, OperationClass::integerStore);
     return r;
 }
 
 Extended roundToIntegral(Extended value) {
     ArithFlags flags = 0;
-    Extended r = unit().roundToIntegral(value, flags);
+    Extended r = compute<&ExtendedUnit::roundToIntegral>(flags, value);
     check(flags, OperationClass::other);
     return r;
 }
