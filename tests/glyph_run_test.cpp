@@ -39,5 +39,14 @@ TEST(GlyphRun, EveryStoreWidthDrawsTheGlyphsOneByOneWould) {
     }
 }
 
+// The loop above tries the wider stores only where the build has them.
+TEST(GlyphRun, BuildsWith128BitStoresDrawTwoCellsAtATime) {
+#if defined(ZERLO_TWO_CELL_GLYPH_RUNS)
+    EXPECT_GE(static_cast<int>(widestGlyphRunStores()), 2);
+#else
+    GTEST_SKIP() << "this build has no 128-bit stores";
+#endif
+}
+
 }  // namespace
 }  // namespace zerlo

@@ -57,7 +57,7 @@ std::size_t drawFourCellsAtATime(std::uint8_t*, std::string_view, const GlyphMas
 }  // namespace glyph_run
 
 GlyphRunStores widestGlyphRunStores() {
-#if defined(__SSE2__)
+#if defined(ZERLO_TWO_CELL_GLYPH_RUNS)
     return GlyphRunStores::twoCells;
 #else
     return GlyphRunStores::oneCell;

@@ -10,12 +10,16 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#define ZERLO_TWO_CELL_GLYPH_RUNS 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define ZERLO_TWO_CELL_GLYPH_RUNS 1
 #endif
 
 namespace zerlo {
 
-// How many cells one store of a pixel row spans: 1 (8 bytes), 2 (16 bytes, SSE2) or 4
-// (32 bytes, AVX2). Every width draws the same pixels.
+// How many cells one store of a pixel row spans: 1 (8 bytes), 2 (16 bytes, SSE2 or
+// WebAssembly SIMD) or 4 (32 bytes, AVX2). Every width draws the same pixels.
 enum class GlyphRunStores : std::uint8_t { oneCell = 1, twoCells = 2, fourCells = 4 };
 
 // The widest this build and processor have.
@@ -44,6 +48,21 @@ inline void drawPair(std::uint8_t* cell, const GlyphMask& left, const GlyphMask&
                          _mm_unpackhi_epi64(leftRows[k], rightRows[k]));
     }
 }
+#elif defined(__wasm_simd128__)
+// The same with WebAssembly's 128-bit stores.
+inline void drawPair(std::uint8_t* cell, const GlyphMask& left, const GlyphMask& right) {
+    v128_t leftRows[4], rightRows[4];  // rows 0 and 1, 2 and 3, ...
+    for (std::size_t k = 0; k < 4; ++k) {
+        leftRows[k] = wasm_v128_load(left.data() + 2 * k);
+        rightRows[k] = wasm_v128_load(right.data() + 2 * k);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        wasm_v128_store(cell + 2 * k * screenWidth,
+                        wasm_i64x2_shuffle(leftRows[k], rightRows[k], 0, 2));
+        wasm_v128_store(cell + (2 * k + 1) * screenWidth,
+                        wasm_i64x2_shuffle(leftRows[k], rightRows[k], 1, 3));
+    }
+}
 #endif
 
 }  // namespace glyph_run
@@ -61,7 +80,7 @@ inline void drawPair(std::uint8_t* cell, const GlyphMask& left, const GlyphMask&
         i = glyph_run::drawFourCellsAtATime(cell, text, glyphs);
         cell += i * cellSize;
     }
-#if defined(__SSE2__)
+#if defined(ZERLO_TWO_CELL_GLYPH_RUNS)
     if (stores != GlyphRunStores::oneCell) {
         for (; i + 2 <= text.size(); i += 2, cell += 2 * cellSize)
             glyph_run::drawPair(cell, glyph(i), glyph(i + 1));
