@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web page: Zerlo built to WebAssembly, in a static folder that works from any static
 # file server. Installs what it needs first (as root).
-#   scripts/web.sh build          writes build/web/ (index.html and the files it loads,
-#                                 each also as .gz and, with brotli installed, .br)
+#   scripts/web.sh build          writes build/web/ (index.html and the files it loads, for
+#                                 both builds of the program, each also as .gz and, with
+#                                 brotli installed, .br)
 #   scripts/web.sh serve [PORT]   builds it and serves it on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh single         builds it and writes build/web/zerlo.html, the page in one
 #                                 file that works when opened from disk
@@ -12,17 +13,31 @@ build="$root/build/wasm-page"
 native="$root/build/normal"
 web="$root/build/web"
 
-build_page() {
-  "$root/scripts/setup.sh" web
+# The page's program in the build folder $1, waiting by $2 (ZERLO_WASM_WAITS), with any
+# further CMake options.
+build_program() {
+  local folder="$1" waits="$2"
+  shift 2
   # emcc finds its JavaScript tools (acorn) through NODE_PATH; node 20 refuses the test
   # emulator option emcmake sets, so it is given here.
   export NODE_PATH=/usr/share/nodejs
-  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
+  emcmake cmake -S "$root" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
+    -DZERLO_WASM_WAITS="$waits" "$@" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
-  cmake --build "$build" -j"${ZERLO_BUILD_JOBS:-6}" --target zerlo >/dev/null
+  cmake --build "$folder" -j"${ZERLO_BUILD_JOBS:-6}" --target zerlo >/dev/null
+}
+
+# Both builds of the program: zerlo (Asyncify) and zerlo-jspi (JSPI), which the page
+# chooses between (zerlo-calls.js).
+build_page() {
+  "$root/scripts/setup.sh" web
+  build_program "$build" asyncify
+  build_program "$build-jspi" jspi
   rm -rf "$web"
   mkdir -p "$web"
   cp "$build/zerlo.js" "$build/zerlo.wasm" "$root"/frontends/browser/page/* "$web/"
+  cp "$build-jspi/zerlo.js" "$web/zerlo-jspi.js"
+  cp "$build-jspi/zerlo.wasm" "$web/zerlo-jspi.wasm"
   draw_icons
   stamp_service_worker
   precompress
@@ -48,7 +63,7 @@ draw_icons() {
 # new build replaces them whole.
 stamp_service_worker() {
   local version
-  version="$(cd "$web" && cat index.html zerlo-*.js zerlo.js zerlo.wasm manifest.webmanifest icon-*.png |
+  version="$(cd "$web" && cat index.html zerlo-*.js zerlo.js zerlo*.wasm manifest.webmanifest icon-*.png |
     sha256sum | cut -c1-16)"
   sed -i "s/@ZERLO_FILES_VERSION@/$version/" "$web/zerlo-sw.js"
 }
@@ -118,7 +133,8 @@ PYTHON
 }
 
 # The page in one file: the scripts inlined, the WebAssembly and the worker's scripts
-# embedded as data: addresses (window.zerloFiles), so that it runs from disk.
+# embedded as data: addresses (window.zerloFiles), so that it runs from disk; the Asyncify
+# build alone, which every browser runs (zerlo-calls.js).
 single_page() {
   python3 - "$web" <<'PYTHON'
 import base64, json, os, sys
@@ -143,7 +159,6 @@ for line in ('<link rel="manifest" href="manifest.webmanifest">\n',
 page = page.replace('<script src="zerlo-calls.js"></script>',
                     script(files) + "\n" + script(embedded["zerlo-calls.js"]))
 page = page.replace('<script src="zerlo-page.js"></script>', script(read("zerlo-page.js")))
-page = page.replace('<script src="zerlo.js"></script>', script(embedded["zerlo.js"]))
 open(os.path.join(web, "zerlo.html"), "w", encoding="utf-8").write(page)
 PYTHON
   echo "The page in one file is $web/zerlo.html"

@@ -24,7 +24,7 @@ namespace {
 // the page's own thread (page/zerlo-page.js), so that drawing never holds up the trace. The
 // worker's side is reached through Module.zerloPage. A run yields to the worker's event
 // loop only in the two waits below, to take the page's keys: both resume the program where
-// it stopped (-sASYNCIFY).
+// it stopped (by Asyncify or JSPI, CMakeLists.txt).
 
 // Whether the program runs for a page (and not under node or in the page's own instance).
 EM_JS(int, inPage, (), { return Module.zerloPage ? 1 : 0; });
@@ -37,14 +37,12 @@ EM_JS(void, pagePresent,
        int textLength),
       { Module.zerloPage.present(shown, graphics, screenshot, UTF8ToString(text, textLength)); });
 
-// Lets the worker take the page's messages (keys, a stop) and comes back at once: a message
-// to itself, as a timer of 0 ms would be held back to 4 ms when nested.
-EM_JS(void, pageYield, (),
-      { Asyncify.handleSleep(function(wakeUp) { Module.zerloPage.yieldThen(wakeUp); }); });
-
-// Sleeps until the page has sent a key for the program or asked it to stop.
-EM_JS(void, pageWaitForKey, (),
-      { Asyncify.handleSleep(function(wakeUp) { Module.zerloPage.waitForKey(wakeUp); }); });
+// The two waits, which suspend the program (program_waits.js). pageYield lets the worker
+// take the page's messages (keys, a stop) and comes back at once: a message to itself, as
+// a timer of 0 ms would be held back to 4 ms when nested. pageWaitForKey sleeps until the
+// page has sent a key for the program or asked it to stop.
+extern "C" void pageYield();
+extern "C" void pageWaitForKey();
 
 EM_JS(void, pageStarted, (), { Module.zerloPage.started(); });
 

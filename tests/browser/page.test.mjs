@@ -7,7 +7,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
-  comparePictures, launchChromium, nativeRun, pngOfDataUrl, serveWebFolder, webFolder,
+  comparePictures, launchChromium, nativeRun, pageBuild, pngOfDataUrl, serveWebFolder,
+  webFolder,
 } from "./support.mjs";
 
 const ellipse = " 0.2,0,4,0,0,-1";
@@ -32,6 +33,7 @@ async function openPage(address = "/") {
   page.on("request", (request) => requests.push(request.url()));
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(served.origin + address);
+  assert.equal(await page.evaluate(() => document.body.dataset.build), pageBuild);
   return { page, requests, errors };
 }
 

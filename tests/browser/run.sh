@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The WebAssembly build's tests: the core suite under node (build/wasm), then the page in
-# headless Chromium against the native program (node --test, page.test.mjs).
+# headless Chromium against the native program (node --test, page.test.mjs) on each build
+# of the program, and on one that checks the Asyncify list.
 # Usage: tests/browser/run.sh   (the native program: ZERLO_NATIVE, default build/normal/zerlo)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,5 +24,29 @@ fi
 "$root/scripts/web.sh" single 2>/dev/null
 (cd "$here" && npm ci --no-audit --no-fund --silent)
 rm -rf "$root/build/browser-test"
+# Each build of the program: the page takes zerlo-jspi in Chromium, zerlo (Asyncify) when
+# it is kept from seeing JSPI.
+for build in zerlo-jspi zerlo; do
+  echo "--- $build"
+  (cd "$here" && ZERLO_PAGE_BUILD="$build" ZERLO_NATIVE="$native" node --test)
+done
+
+# The Asyncify list (frontends/browser/asyncify_functions.txt) holds every function that
+# is on the stack at a wait in the page's tests: with Asyncify's assertions, one left out
+# stops the run at the wait. Every name on it must still be in the program.
+echo "=== the Asyncify list, by the page's tests on a build with Asyncify's assertions"
+check="$root/build/wasm-page-check"
+emcmake cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
+  -DZERLO_WASM_WAITS=asyncify "-DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=1 --profiling-funcs" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
+rm -f "$check/zerlo.js"
+link="$(cmake --build "$check" -j"$jobs" --target zerlo 2>&1)"
+if grep "Asyncify.*list contained" <<<"$link"; then
+  echo "names on the Asyncify list that the program no longer has" >&2
+  exit 1
+fi
+rm -rf "$root/build/web-check"
+cp -r "$root/build/web" "$root/build/web-check"
+cp "$check/zerlo.js" "$check/zerlo.wasm" "$root/build/web-check/"
 cd "$here"
-ZERLO_NATIVE="$native" node --test
+ZERLO_WEB="$root/build/web-check" ZERLO_PAGE_BUILD=zerlo ZERLO_NATIVE="$native" node --test

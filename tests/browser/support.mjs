@@ -23,6 +23,11 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
+// The build of the program the page is to run (ZERLO_PAGE_BUILD): zerlo-jspi, which the
+// page chooses where the browser has JSPI, as Chromium does, or zerlo (Asyncify), which it
+// chooses when WebAssembly.Suspending is hidden from it.
+export const pageBuild = process.env.ZERLO_PAGE_BUILD ?? "zerlo-jspi";
+
 // Serves the page's folder on 127.0.0.1 at a free port, each file's .gz copy (which
 // scripts/web.sh build writes) where the browser takes gzip, as scripts/web.sh serve does.
 export async function serveWebFolder() {
@@ -53,8 +58,10 @@ export async function serveWebFolder() {
 }
 
 // Headless Chromium of the system, with a fresh profile (its --user-data-dir); `device`
-// adds playwright's emulation options (isMobile, hasTouch, deviceScaleFactor).
-export async function launchChromium(viewport = { width: 1000, height: 800 }, device = {}) {
+// adds playwright's emulation options (isMobile, hasTouch, deviceScaleFactor); its pages
+// run the given build of the program.
+export async function launchChromium(viewport = { width: 1000, height: 800 }, device = {},
+                                     build = pageBuild) {
   const profile = mkdtempSync(join(tmpdir(), "zerlo-chromium-"));
   const args = [
     "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -66,6 +73,7 @@ export async function launchChromium(viewport = { width: 1000, height: 800 }, de
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args, viewport, ...device,
   });
+  if (build === "zerlo") await context.addInitScript(() => { delete WebAssembly.Suspending; });
   return {
     context,
     async close() {

@@ -18,10 +18,32 @@ self.zerloCall = function (module, name, strings, ...numbers) {
   }
 };
 
+// The program's two builds (scripts/web.sh): zerlo-jspi, suspended at its waits by the
+// browser itself (JSPI), where the browser has it; zerlo, suspended by Asyncify, for the
+// others and for the page in one file, which holds that build alone.
+self.zerloBuild = typeof WebAssembly.Suspending === "function" &&
+                  typeof WebAssembly.promising === "function" &&
+                  !self.zerloFiles ? "zerlo-jspi" : "zerlo";
+
+// The JSPI build's imports that suspend the program (frontends/browser/program_waits.js):
+// each returns a promise that resumes it.
+const suspendingImports = ["pageYield", "pageWaitForKey", "emscripten_sleep"];
+
 // A module's instantiateWasm: the instance made from the program the promise compiles, so
-// that the page and the worker compile it only once between them.
-self.zerloInstantiateFrom = (compiled) => (imports, receive) => {
-  compiled.then((module) => WebAssembly.instantiate(module, imports)
-                                      .then((instance) => receive(instance, module)));
+// that the page and the worker compile it only once between them. For the JSPI build the
+// waits suspend the program's stack, and its entry (main, which callMain calls) returns a
+// promise when it is suspended.
+self.zerloInstantiateFrom = (compiled, build) => (imports, receive) => {
+  const jspi = build === "zerlo-jspi";
+  if (jspi) {
+    for (const name of suspendingImports) {
+      imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
+    }
+  }
+  compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+    if (!jspi) return receive(instance, module);
+    const exports = { ...instance.exports, main: WebAssembly.promising(instance.exports.main) };
+    return receive({ exports }, module);
+  }));
   return {};
 };

@@ -4,8 +4,8 @@
 // is frontends/browser/browser_front_end.cpp.
 "use strict";
 
-// The module object of the page's own instance of the program, which zerlo.js (loaded
-// after this script) fills in.
+// The module object of the page's own instance of the program, which the program's
+// script (loaded at the end of this one) fills in.
 var Module = {};
 
 (function () {
@@ -102,7 +102,8 @@ var Module = {};
     }
   }
 
-  // zerlo.wasm, with the bytes that have arrived shown while it loads.
+  // The program (zerloBuild, zerlo-calls.js), with the bytes that have arrived shown while it
+  // loads.
   async function fetchWithProgress(url) {
     const response = await fetch(url);
     const encoded = response.headers.get("Content-Encoding");
@@ -131,18 +132,19 @@ var Module = {};
 
   // The program runs in a worker of its own. The page compiles it once, for its own
   // instance and the worker's, while the worker starts.
-  const compiled = WebAssembly.compileStreaming(fetchWithProgress(file("zerlo.wasm")))
+  const compiled = WebAssembly.compileStreaming(fetchWithProgress(file(zerloBuild + ".wasm")))
     // A server that does not call it application/wasm: compiled from the bytes.
-    .catch(() => fetch(file("zerlo.wasm")).then((response) => response.arrayBuffer())
-                                         .then((bytes) => WebAssembly.compile(bytes)));
+    .catch(() => fetch(file(zerloBuild + ".wasm")).then((response) => response.arrayBuffer())
+                                                  .then((bytes) => WebAssembly.compile(bytes)));
   let worker = null;
   const send = (message) => worker && worker.postMessage(message);
 
   function newWorker() {
-    if (!window.zerloFiles) return new Worker("zerlo-worker.js");
+    if (!window.zerloFiles) return new Worker("zerlo-worker.js", { name: zerloBuild });
     const source = `self.zerloFiles = ${JSON.stringify(window.zerloFiles)};\n` +
                    `importScripts(${JSON.stringify(file("zerlo-worker.js"))});\n`;
-    return new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    return new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })),
+                      { name: zerloBuild });
   }
 
   function startWorker() {
@@ -160,7 +162,7 @@ var Module = {};
     worker.onmessageerror = () => workerDied("a message could not be read");
     compiled.then((module) => send({ module }));
   }
-  Module.instantiateWasm = zerloInstantiateFrom(compiled);
+  Module.instantiateWasm = zerloInstantiateFrom(compiled, zerloBuild);
   let timedRun = null;  // resolves a run started by zerloTimedRun
 
   function workerDied(why) {
@@ -495,8 +497,8 @@ var Module = {};
     send({ run: args });
   }
 
-  // The page's own instance of the program (zerlo.js, loaded after this script) never runs
-  // it: it lays out the picture, tells the program's keys and reads text back.
+  // The page's own instance of the program (its script, loaded below) never runs it: it
+  // lays out the picture, tells the program's keys and reads text back.
   Module.print = (text) => { status.textContent += text + "\n"; };
   Module.printErr = Module.print;
   Module.onRuntimeInitialized = () => {
@@ -510,6 +512,9 @@ var Module = {};
     if (workerReady) start();
   };
   document.body.dataset.state = "loading";
+  document.body.dataset.build = zerloBuild;
+  document.body.append(Object.assign(document.createElement("script"),
+                                     { src: file(zerloBuild + ".js") }));
   startWorker();
 
   // Offline: the page's files kept by a service worker (not for a page opened from disk).

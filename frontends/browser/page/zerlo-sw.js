@@ -6,7 +6,8 @@
 const cacheName = "zerlo-@ZERLO_FILES_VERSION@";
 const files = [
   "./", "index.html", "zerlo-calls.js", "zerlo-page.js", "zerlo-worker.js", "zerlo.js",
-  "zerlo.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png",
+  "zerlo.wasm", "zerlo-jspi.js", "zerlo-jspi.wasm", "manifest.webmanifest", "icon-192.png",
+  "icon-512.png",
 ];
 
 self.addEventListener("install", (event) => {

@@ -10,6 +10,8 @@ const zerloFile = (name) => (self.zerloFiles && self.zerloFiles[name]) || name;
 importScripts(zerloFile("zerlo-calls.js"));
 
 (function () {
+  // The build the page chose (zerloBuild), as the worker's name.
+  const build = self.name || zerloBuild;
   const pictureBytes = 640 * 200;
   let keyWaiter = null;  // resumes the program waiting for a key
   let afterYield = null;  // resumes the program after the worker's turn
@@ -116,7 +118,7 @@ importScripts(zerloFile("zerlo-calls.js"));
     print: (text) => postMessage({ output: text + "\n" }),
     printErr: (text) => postMessage({ output: text + "\n" }),
     onRuntimeInitialized: () => postMessage({ ready: true }),
-    instantiateWasm: zerloInstantiateFrom(programCompiled),
+    instantiateWasm: zerloInstantiateFrom(programCompiled, build),
   };
-  importScripts(zerloFile("zerlo.js"));
+  importScripts(zerloFile(build + ".js"));
 })();
