@@ -25,10 +25,6 @@ self.zerloBuild = typeof WebAssembly.Suspending === "function" &&
                   typeof WebAssembly.promising === "function" &&
                   !self.zerloFiles ? "zerlo-jspi" : "zerlo";
 
-// The JSPI build's imports that suspend the program (frontends/browser/program_waits.js):
-// each returns a promise that resumes it.
-const suspendingImports = ["pageYield", "pageWaitForKey", "emscripten_sleep"];
-
 // A module's instantiateWasm: the instance made from the program the promise compiles, so
 // that the page and the worker compile it only once between them. For the JSPI build the
 // waits suspend the program's stack, and its entry (main, which callMain calls) returns a
@@ -36,8 +32,10 @@ const suspendingImports = ["pageYield", "pageWaitForKey", "emscripten_sleep"];
 self.zerloInstantiateFrom = (compiled, build) => (imports, receive) => {
   const jspi = build === "zerlo-jspi";
   if (jspi) {
-    for (const name of suspendingImports) {
-      imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
+    // The imports that suspend the program (frontends/browser/program_waits.js), each
+    // returning a promise that resumes it.
+    for (const name of ["pageYield", "pageWaitForKey", "emscripten_sleep"]) {
+      if (imports.env[name]) imports.env[name] = new WebAssembly.Suspending(imports.env[name]);
     }
   }
   compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
