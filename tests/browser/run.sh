@@ -48,5 +48,7 @@ fi
 rm -rf "$root/build/web-check"
 cp -r "$root/build/web" "$root/build/web-check"
 cp "$check/zerlo.js" "$check/zerlo.wasm" "$root/build/web-check/"
+# (their compressed copies are the other build's)
+rm -f "$root/build/web-check"/zerlo.{js,wasm}.{gz,br}
 cd "$here"
 ZERLO_WEB="$root/build/web-check" ZERLO_PAGE_BUILD=zerlo ZERLO_NATIVE="$native" node --test

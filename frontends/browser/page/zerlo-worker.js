@@ -77,7 +77,8 @@ importScripts(zerloFile("zerlo-calls.js"));
     run(args) {
       runStarted = false;
       runStart = performance.now();
-      Module.callMain(args);
+      runOn = true;
+      lastRun = Promise.resolve(Module.callMain(args)).finally(() => { runOn = false; });
       // Without the browser front-end the run has ended here: a headless run, or one
       // refused before it began (standard error says why).
       if (!runStarted) {
@@ -109,8 +110,33 @@ importScripts(zerloFile("zerlo-calls.js"));
       wakeProgram();
     },
   };
-  onmessage = ({ data }) => {
+  // A run starts only once the run before has returned from main. In the JSPI build main
+  // returns a promise while the run is suspended, and a run the page has seen finish may
+  // still be suspended on its way out (at a key wait after its message, in a paced sleep):
+  // it is stopped, as two runs suspended at once would share the program's stack. The
+  // page's messages after a run wait with it. (An Asyncify run, unwound, has returned.)
+  let lastRun = Promise.resolve();
+  let runOn = false;
+  let held = null;  // the messages after a run that waits for the one before
+  const handle = (data) => {
     for (const [name, value] of Object.entries(data)) handlers[name](value);
+  };
+  onmessage = ({ data }) => {
+    if (held) {
+      held.push(data);
+    } else if ("run" in data) {
+      held = [];
+      if (runOn) handlers.stop();
+      const start = () => {
+        const after = held;
+        held = null;
+        handle(data);
+        after.forEach((message) => onmessage({ data: message }));
+      };
+      lastRun.then(start, start);
+    } else {
+      handle(data);
+    }
   };
 
   self.Module = {
