@@ -110,9 +110,15 @@ Formatted formattedOn(const ExtendedUnit& unit, Format format, Single value) {
     return out;
 }
 
+// Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in the
+// inlined chain of std::string operator+ that starts from a literal.
 std::string describe(const Formatted& formatted) {
-    return "\"" + formatted.text.value_or("(none)") + "\" in " + std::to_string(formatted.steps) +
-           " steps";
+    std::string description = "\"";
+    description += formatted.text.value_or("(none)");
+    description += "\" in ";
+    description += std::to_string(formatted.steps);
+    description += " steps";
+    return description;
 }
 
 // formatSingle against the route on one unit.
