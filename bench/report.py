@@ -5,12 +5,18 @@ then prints one line per target with its ratio and a tally of the targets met.
 Usage: report.py RESULTS.json ZERLO_BINARY PEAK_RSS_TOOL
 """
 import json
+import os
 import subprocess
 import sys
+import tempfile
+import time
 
 MIB = 1024 * 1024
 MEMORY_PASSES = 10
 MEMORY_LIMIT_MIB = 8
+HUGE_SCRIPT_MIB = 100
+HUGE_SCRIPT_LIMIT_SECONDS = 60
+RECORDING_LIMIT_SECONDS = 10
 
 
 def medians(path):
@@ -43,6 +49,31 @@ def peak_resident_bytes(zerlo, peak_rss_tool):
         [peak_rss_tool, zerlo, "--headless", "--type", ellipse_script(MEMORY_PASSES)],
         check=True, capture_output=True, text=True)
     return int(measured.stdout.split()[-1])
+
+
+def seconds_of_run(command):
+    """The wall-clock time of one whole run of a command, which must succeed."""
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def huge_script_seconds(zerlo):
+    """A keystroke script of one 100 MB line with no Enter, typed key by key (the tests
+    check what it leaves on the screen)."""
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, "huge.keys")
+        with open(script, "w") as keys:
+            keys.write("x" + "7" * (HUGE_SCRIPT_MIB << 20))
+        return seconds_of_run([zerlo, "--headless", "--keys", script, "--text", "-"])
+
+
+def recording_seconds(zerlo):
+    """A headless pass recorded on the 386's clock: the recording runs at once, not at the
+    386's speed (half a minute)."""
+    with tempfile.TemporaryDirectory() as folder:
+        return seconds_of_run([zerlo, "--headless", "--pace", "386", "--type", " 0.2,0,4,0,0,-1\n",
+                               "--record", os.path.join(folder, "pass.gif")])
 
 
 def milliseconds(ns):
@@ -86,6 +117,16 @@ def main():
     lines.append((met, f"Peak resident memory of zerlo --headless, {MEMORY_PASSES} passes: "
                        f"{peak / MIB:.2f} MiB (target <= {MEMORY_LIMIT_MIB} MiB): "
                        f"{'met' if met else 'MISSED'}"))
+
+    def within(title, seconds, limit):
+        met = seconds <= limit
+        lines.append((met, f"{title}: {seconds:.1f} s (target <= {limit} s): "
+                           f"{'met' if met else 'MISSED'}"))
+
+    within(f"A {HUGE_SCRIPT_MIB} MB keystroke script typed key by key", huge_script_seconds(zerlo),
+           HUGE_SCRIPT_LIMIT_SECONDS)
+    within("A headless pass recorded on the 386's clock", recording_seconds(zerlo),
+           RECORDING_LIMIT_SECONDS)
 
     print()
     for _, text in lines:

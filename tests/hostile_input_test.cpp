@@ -62,7 +62,7 @@ ChildResult zerlo(std::vector<std::string> arguments,
 
 TEST(HostileInput, AHundredMegabyteScriptIsTypedKeyByKey) {
     // One line of 100 MB with no Enter: the editor keeps 255 characters, ignores the rest,
-    // and the run ends when the script is used up.
+    // and the run ends when the script is used up. Its speed is measured by bench/run.sh.
     const ScratchFolder folder;
     const std::string script = folder.file("huge.keys", "x" + std::string(100 << 20, '7'));
     const ChildResult run = zerlo({"--keys", script, "--text", "-"});
@@ -71,7 +71,6 @@ TEST(HostileInput, AHundredMegabyteScriptIsTypedKeyByKey) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(textRow(run.out, 1), "a11,a12,a22,a13,a23,a33? " + std::string(55, '7'));
     EXPECT_EQ(textRow(run.out, 4).substr(0, 41), std::string(40, '7') + " ");
-    EXPECT_LT(run.seconds, 60);
 #if !defined(__SANITIZE_ADDRESS__)
     // The script, its keys and the type-ahead buffer: a few bytes per key.
     EXPECT_LT(run.peakResidentKiB, 1 << 20) << "KiB";

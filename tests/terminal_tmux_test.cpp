@@ -180,10 +180,10 @@ protected:
     bool alternateScreenOn() { return tmux({"display-message", "-p", "#{alternate_on}"}) == "1\n"; }
     pid_t programId() { return static_cast<pid_t>(std::atoi(readFile(dir_ + "/pid").c_str())); }
 
-    // Polls every 50 ms.
-    bool waitUntil(const std::function<bool()>& condition,
-                   std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Polls every 50 ms, up to one deadline far above the slowest machine (qemu,
+    // sanitizers, two busy cores): a guard against a hang, never a measure of speed.
+    bool waitUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -484,8 +484,10 @@ TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
         EXPECT_NE(screen().find("or press q or Ctrl+C to quit."), std::string::npos) << screen();
         EXPECT_EQ(screen().find("Premi"), std::string::npos);
         press("Space");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_NE(screen().find("enlarge"), std::string::npos) << screen();
+        // Another small size: once its request is up, the program has read the key too.
+        tmux({"resize-window", "-x", "60", "-y", "21"});
+        ASSERT_TRUE(waitForText("this terminal has 60 x 21.")) << screen();
+        EXPECT_EQ(screen().find("Premi"), std::string::npos) << screen();
         // The key waited: the help screen goes as soon as it is in view.
         tmux({"resize-window", "-x", "80", "-y", "24"});
         ASSERT_TRUE(waitForText("a11,a12,a22,a13,a23,a33? ")) << screen();
@@ -514,8 +516,7 @@ TEST_F(TerminalFrontEnd, SuspendedAndResumedMidTraceAndAtAKeyWait) {
     ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
     ASSERT_NO_FATAL_FAILURE(
         suspendAndResume({"a11,a12,a22,a13,a23,a33? 0.2,0,4,0,0,-1", "ellisse non degenere"}));
-    ASSERT_TRUE(waitUntil([&] { return screen().find("Ancora? (S/N) ?") != std::string::npos; },
-                          std::chrono::seconds(90)))
+    ASSERT_TRUE(waitUntil([&] { return screen().find("Ancora? (S/N) ?") != std::string::npos; }))
         << screen();
     ASSERT_NO_FATAL_FAILURE(suspendAndResume({"Ancora? (S/N) ?", "ellisse non degenere"}));
     // Raw mode again: Enter ends the line.
@@ -546,8 +547,7 @@ TEST_F(TerminalFrontEnd, APacedHeadlessRunShowsItsProgress) {
     startProgram("--pace 386 --type ' 1,0,0,0,-1,0{Enter}'", "", "--headless");
     ASSERT_TRUE(waitForText("zerlo --pace 386: 0:0")) << screen();
     EXPECT_NE(screen().find("a pass takes about 0:30"), std::string::npos) << screen();
-    ASSERT_TRUE(waitUntil([&] { return programId() > 0 && processEnded(programId()); },
-                          std::chrono::seconds(90)))
+    ASSERT_TRUE(waitUntil([&] { return programId() > 0 && processEnded(programId()); }))
         << screen();
     typeLine("echo ended");
     ASSERT_TRUE(waitForText("\nended")) << screen();

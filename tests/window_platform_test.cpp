@@ -25,8 +25,17 @@ namespace {
 
 class WindowFrontEndTest : public ::testing::Test {
 protected:
-    void SetUp() override { setSystemEnvironment("SDL_VIDEODRIVER", "offscreen"); }
-    void TearDown() override { removeSystemEnvironment("SDL_VIDEODRIVER"); }
+    // SDL's software renderer behind the same calls: a GL renderer's driver threads crash
+    // LeakSanitizer's exit check now and then, and with them the window's own code would
+    // be checked for leaks nowhere.
+    void SetUp() override {
+        setSystemEnvironment("SDL_VIDEODRIVER", "offscreen");
+        setSystemEnvironment("SDL_RENDER_DRIVER", "software");
+    }
+    void TearDown() override {
+        removeSystemEnvironment("SDL_VIDEODRIVER");
+        removeSystemEnvironment("SDL_RENDER_DRIVER");
+    }
 
     static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {}) {
         std::string error;

@@ -39,9 +39,8 @@ async function openPage(address = "/") {
 
 const screenText = (page) => page.evaluate(() => window.zerloScreenText?.() ?? "");
 
-async function waitForText(page, text, timeout = 30000) {
-  await page.waitForFunction((wanted) => window.zerloScreenText?.().includes(wanted), text,
-                             { timeout });
+async function waitForText(page, text) {
+  await page.waitForFunction((wanted) => window.zerloScreenText?.().includes(wanted), text);
 }
 
 async function expectSamePicture(page, name, script, kind = "raw") {
@@ -56,8 +55,7 @@ async function expectSamePicture(page, name, script, kind = "raw") {
 async function expectNormalEnd(page) {
   await page.keyboard.press("n");
   await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-                             { timeout: 10000 });
+  await page.waitForFunction(() => document.body.dataset.state === "ended");
   assert.match(await page.textContent("#ended"), /Program ended —\s*Start again/);
 }
 
@@ -127,8 +125,7 @@ test("a run-time error shows its message on the text screen", async () => {
   await waitForText(page, "Premi un tasto");
   await page.keyboard.type(" 1e39");
   await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.body.dataset.state === "error", null,
-                             { timeout: 10000 });
+  await page.waitForFunction(() => document.body.dataset.state === "error");
   const native = await expectSamePicture(page, "error", " 1e39\n");
   assert.match(native.text, /^Error 6 at pgm-ctr: 462$/m);
   // The text screen: the message on a row of its own, the rest blank.
@@ -145,8 +142,7 @@ test("a new pace starts a new run, at a key wait and mid-trace; the button saves
   // The run stops, a new one shows the help screen, and the ellipse is typed past it.
   const ellipseAtNewPace = async (pace) => {
     await page.selectOption("#pace", pace);
-    await page.waitForFunction(() => !window.zerloScreenText().includes("a11,a12"), null,
-                               { timeout: 10000 });
+    await page.waitForFunction(() => !window.zerloScreenText().includes("a11,a12"));
     await waitForText(page, "Premi un tasto");
     await page.focus("#keys");
     await page.keyboard.type(ellipse);
@@ -156,8 +152,7 @@ test("a new pace starts a new run, at a key wait and mid-trace; the button saves
   await ellipseAtNewPace("386");
   // At a 386's pace the pass takes half a minute: the trace, whose grid values show on
   // row 2, is still growing here.
-  await page.waitForFunction(() => /\d/.test(window.zerloScreenText().split("\n")[1]), null,
-                             { timeout: 10000 });
+  await page.waitForFunction(() => /\d/.test(window.zerloScreenText().split("\n")[1]));
   assert.doesNotMatch(await screenText(page), /Ancora/);
   await ellipseAtNewPace("");
   await waitForText(page, "Ancora? (S/N)");
@@ -237,8 +232,7 @@ const parabola = "1,0,0,0,-1,0";
 // curve's pixels beside it.
 const answerPrompt = /Ancora\? \(S\/N\) \? s?[ \u2800-\u28ff]*$/m;
 const waitForScreen = (page, pattern) => page.waitForFunction(
-  (source) => new RegExp(source, "m").test(window.zerloScreenText?.() ?? ""), pattern.source,
-  { timeout: 30000 });
+  (source) => new RegExp(source, "m").test(window.zerloScreenText?.() ?? ""), pattern.source);
 
 // A page where the ellipse was typed by keys, at the answer's prompt.
 async function openWithEllipse() {
@@ -287,8 +281,7 @@ test("a phone: taps and the text field's input alone draw two curves and end the
     const both = `${ellipse}\ns\n${parabola}\n`;
     await expectSamePicture(page, "phone-both", both);
     await page.tap("#softkeys [data-keys='KeyN Enter']");
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-                               { timeout: 10000 });
+    await page.waitForFunction(() => document.body.dataset.state === "ended");
     // The last picture stays, dimmed, and the screenshot saves it.
     assert.match(await page.textContent("#ended"), /Program ended —\s*Start again/);
     await expectSamePicture(page, "phone-end", `${both}n\n`);
@@ -349,8 +342,7 @@ test("the Share link draws the same picture; a new #type= starts a new run; the 
 test("Tab leaves the picture for the controls and comes back; F5 stays the browser's; the live region", async () => {
   const opened = await openWithEllipse();
   const { page } = opened;
-  await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("ellisse non degenere"),
-                             null, { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("ellisse non degenere"));
   assert.match(await page.getAttribute("#screen", "aria-label"), /ellisse non degenere/);
   // Tab goes through buttons to the pace menu; Shift+Tab comes back to the picture.
   const reached = [];
@@ -379,8 +371,7 @@ test("after a first visit the page opens with the server stopped (service worker
   try {
     await page.goto(own.origin + "/");
     await waitForText(page, "Premi un tasto");
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
-                               { timeout: 30000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     own.server.closeAllConnections();
     await new Promise((done) => own.server.close(done));
     await page.reload();
@@ -523,10 +514,10 @@ test("a failed worker is reported, and Start again starts a new one", async () =
   await waitForText(page, "Premi un tasto");
   const [worker] = page.workers();
   await worker.evaluate(() => { setTimeout(() => { throw new Error("broken on purpose"); }); });
-  await page.waitForFunction(() => window.zerloState() === "failed", null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zerloState() === "failed");
   assert.match(await page.textContent("#ended"), /stopped unexpectedly.*broken on purpose.*Start again/s);
   await page.click("#again");
-  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zerloState() === "running");
   await waitForText(page, "Premi un tasto");
   await page.keyboard.type(`${ellipse}\n`);
   await waitForScreen(page, answerPrompt);
@@ -573,11 +564,11 @@ test(`a run of ${soakPasses} passes in the worker leaves its memory where one pa
   const curves = (passes) => `${ellipse}\n${"s\n0.2,0,4,0,0,-1\n".repeat(passes - 1)}n\n`;
   const opened = await openPage(`/#type=${encodeURIComponent(curves(1))}`);
   const { page } = opened;
-  await page.waitForFunction(() => window.zerloState() === "ended", null, { timeout: 30000 });
+  await page.waitForFunction(() => window.zerloState() === "ended");
   const first = await memoryOf(page);
   await page.evaluate((script) => { location.hash = "type=" + encodeURIComponent(script); },
                       curves(soakPasses));
-  await page.waitForFunction(() => window.zerloState() === "running", null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zerloState() === "running");
   await page.waitForFunction(() => window.zerloState() === "ended", null,
                              { timeout: 800000, polling: 1000 });
   const last = await memoryOf(page);

@@ -46,12 +46,9 @@ ChildResult runChild(const std::vector<std::string>& arguments,
                      std::chrono::seconds limit) {
     const std::string outPath = scratchStreamPath("out");
     const std::string errPath = scratchStreamPath("err");
-    const auto start = std::chrono::steady_clock::now();
     const ChildProcessEnd end = runChildProcess(
         arguments, environment ? *environment : systemEnvironment(), outPath, errPath, limit);
     ChildResult result;
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.exited = end.exited;
     result.status = end.status;
     result.timedOut = end.timedOut;

@@ -35,11 +35,10 @@ fail() {
   exit 1
 }
 
-# poll SECONDS COMMAND...: runs the command every 50 ms until it succeeds, for at most
-# that many seconds.
+# poll COMMAND...: runs the command every 50 ms until it succeeds, up to one deadline far
+# above the slowest machine (sanitizers, two busy cores): a guard against a hang.
 poll() {
-  local deadline=$((SECONDS + $1))
-  shift
+  local deadline=$((SECONDS + 240))
   until "$@"; do
     ((SECONDS < deadline)) || return 1
     sleep 0.05
@@ -51,7 +50,7 @@ poll() {
 : >"$work/display"
 Xvfb -displayfd 3 -noreset -screen 0 1280x960x24 3>"$work/display" 2>"$work/xvfb.err" &
 server=$!
-poll 10 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
+poll grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # "è" bound to a spare key before the program starts, so that xdotool types it with that
@@ -63,15 +62,19 @@ xmodmap -e "keycode $spare = egrave"
 window=""
 find_window() { window="$(xdotool search --name '^Zerlo' 2>/dev/null | head -n 1)" && [[ -n "$window" ]]; }
 
-# start NAME OPTIONS...: starts the program in a window and waits until the window is there
-# (a moment after it is mapped, the program has drawn into it and keys reach it).
+# start NAME OPTIONS...: starts the program in a window and waits until the window is there,
+# has the keyboard focus (keys sent before are lost) and shows a picture.
 start() {
   local name="$1"
   shift
   "$zerlo" --window "$@" >"$work/$name.out" 2>"$work/$name.err" &
   program=$!
-  poll 10 find_window || fail "$name: no window appeared"
-  sleep 0.2
+  poll find_window || fail "$name: no window appeared"
+  poll ready || fail "$name: the window has no focus or shows nothing"
+}
+ready() {
+  [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$window" ]] || return 1
+  shot "$work/ready.png" 2>/dev/null && lit "$work/ready.png" "${WIDTH}x${HEIGHT}+0+0"
 }
 
 # finish NAME: waits for the program to end; it must end with exit code 0.
@@ -110,7 +113,7 @@ xdotool key space
 xdotool type --delay 20 "0.2,0,4,0,0,-1,è"
 xdotool key Return
 # The picture matches only once the trace has ended and the prompt waits.
-poll 60 same_picture ellipse ||
+poll same_picture ellipse ||
   fail "ellipse: the window differs from the headless picture in $(cat "$work/ellipse.diff") pixels"
 # Exactly the picture --picture seen saves: the window is 1280 × 960, its size at the start.
 "$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\n' --picture seen --screenshot "$work/ellipse-seen.png"
@@ -120,14 +123,19 @@ differing="$(compare -metric AE "$work/ellipse-seen.png" "$work/ellipse-window.p
 echo "ok: the window shows exactly the picture that --picture seen saves"
 
 # Ctrl+Alt+R records what the window shows into zerlo-0001.gif in the current folder, until
-# pressed again; Ctrl+Alt+S then saves the picture the recording must end on.
+# pressed again; Ctrl+Alt+S then saves the picture the recording must end on. Each step is
+# waited for in the window, so that the recording holds a frame of each.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\nxyz' --screenshot "$work/typed-expected.png"
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\nxyz{Backspace}' --screenshot "$work/erased-expected.png"
 xdotool key ctrl+alt+r
-sleep 0.3
+recording() { [[ "$(xdotool getwindowname "$window")" == *"recording zerlo-0001.gif"* ]]; }
+poll recording || fail "recording: no note in the title: $(xdotool getwindowname "$window")"
 xdotool type --delay 50 "xyz"
+poll same_picture typed || fail "recording: the typed xyz differs in $(cat "$work/typed.diff") pixels"
 xdotool key BackSpace
-sleep 0.3
+poll same_picture erased || fail "recording: the Backspace differs in $(cat "$work/erased.diff") pixels"
 xdotool key ctrl+alt+r ctrl+alt+s
-poll 10 test -s "$work/zerlo-0001.png" || fail "recording: no screenshot after the recording"
+poll test -s "$work/zerlo-0001.png" || fail "recording: no screenshot after the recording"
 convert "$work/zerlo-0001.gif" -coalesce "$work/frame-%03d.png" || fail "recording: the GIF does not decode"
 frames=("$work"/frame-*.png)
 ((${#frames[@]} >= 3)) || fail "recording: only ${#frames[@]} frames"
@@ -143,26 +151,29 @@ between_bands() {
 }
 # Resized, the picture keeps its shape, centred between black bands.
 xdotool windowsize "$window" 1000 960
-poll 10 between_bands "$work/resized.png" 1000x960 1000x105+0+0 1000x30+0+105 1000x105+0+855 ||
+poll between_bands "$work/resized.png" 1000x960 1000x105+0+0 1000x30+0+105 1000x105+0+855 ||
   fail "resized: the picture is not 1000 x 750 at 0,105 between black bands"
 
 # Alt+Enter with no window manager to grant full screen: the window keeps its size (smaller
 # than the screen), says so in its title, and shows the whole picture as before, laid out for
 # the size it has rather than the screen's.
 xdotool windowsize "$window" 900 600
-poll 10 between_bands "$work/windowed.png" 900x600 50x600+0+0 800x600+50+0 50x600+850+0 ||
+poll between_bands "$work/windowed.png" 900x600 50x600+0+0 800x600+50+0 50x600+850+0 ||
   fail "resized: the picture is not 800 x 600 at 50,0 between black bands"
-# The picture before Alt+Enter, a moment after the first frame of the new size.
-sleep 0.2
-shot "$work/windowed.png"
+# The picture before Alt+Enter, once two shots in a row agree.
+steady() {
+  shot "$work/windowed.png" 2>/dev/null && shot "$work/windowed-again.png" 2>/dev/null &&
+    compare -metric AE "$work/windowed.png" "$work/windowed-again.png" null: 2>/dev/null
+}
+poll steady || fail "resized: the picture does not settle"
 xdotool key alt+Return
 refused() { [[ "$(xdotool getwindowname "$window")" == *"full screen refused" ]]; }
-poll 10 refused || fail "full screen: no note in the title: $(xdotool getwindowname "$window")"
+poll refused || fail "full screen: no note in the title: $(xdotool getwindowname "$window")"
 same_as_windowed() {
   shot "$work/refused.png" 2>/dev/null || return 1
   compare -metric AE "$work/windowed.png" "$work/refused.png" null: 2>"$work/refused.diff"
 }
-poll 5 same_as_windowed ||
+poll same_as_windowed ||
   fail "full screen refused: ${WIDTH}x${HEIGHT}, $(cat "$work/refused.diff") pixels differ from the picture before"
 echo "ok: Alt+Enter refused without a window manager: the title says so, the picture stays whole"
 xdotool type n
@@ -176,7 +187,7 @@ echo "ok: the window shows the headless picture at 4:3, also resized; typed è; 
 start square --aspect square --type $' 0.2,0,4,0,0,-1\n'
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "${WIDTH}x${HEIGHT}" == 1280x400 ]] || fail "square: window of ${WIDTH}x${HEIGHT}"
-poll 60 same_picture square ||
+poll same_picture square ||
   fail "square: the window differs from the headless picture in $(cat "$work/square.diff") pixels"
 xdotool key n Return
 finish square
@@ -212,13 +223,13 @@ start error
 xdotool key space
 xdotool type "1e39"
 xdotool key Return
-poll 30 grep -q '^Error 6 at pgm-ctr: 462$' "$work/error.out" || fail "error: no message on standard output"
+poll grep -q '^Error 6 at pgm-ctr: 462$' "$work/error.out" || fail "error: no message on standard output"
 # The text screen: row 1, where the coefficients stood, is blank; the message is on row 3.
 text_screen_shown() {
   shot "$work/error.png" 2>/dev/null || return 1
   lit "$work/error.png" 1280x38+0+77 && ! lit "$work/error.png" 1280x38+0+0
 }
-poll 10 text_screen_shown || fail "error: the window does not show the message on the text screen"
+poll text_screen_shown || fail "error: the window does not show the message on the text screen"
 kill -0 "$program" || fail "error: the program ended before a key was pressed"
 xdotool key x
 finish error
