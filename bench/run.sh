@@ -6,15 +6,13 @@
 # side of a ratio only.
 # Usage: bench/run.sh [repetitions]   (default 9)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 build="$root/build/bench"
 repetitions="${1:-9}"
-jobs="$(nproc)"
-((jobs > 8)) && jobs=8
 
 "$root/scripts/setup.sh" build
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF -DZERLO_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target zerlo zerlo_bench zerlo_peak_rss >/dev/null
+cmake --build "$build" --target zerlo zerlo_bench zerlo_peak_rss >/dev/null
 
 "$build/bench/zerlo_bench" --benchmark_repetitions="$repetitions" \
   --benchmark_display_aggregates_only=true --benchmark_enable_random_interleaving=true \

@@ -3,24 +3,23 @@
 #   TARGET   program, number_scan, number_text or extended_units
 #   SECONDS  how long to fuzz (default 60)
 # Builds the target with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
-# in $ZERLO_FUZZ_BUILD (default build/fuzz-clang). New inputs go to a working corpus in
+# in build/fuzz (preset fuzz of CMakePresets.json). New inputs go to a working corpus in
 # that folder, seeded from fuzz/corpus/TARGET, so the repository's seeds stay as they
 # are; a crash is saved there as crash-<hash> (copy it to fuzz/crashes/TARGET/ once fixed).
 # Further options go to libFuzzer, e.g. -jobs=4 -workers=4.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 target="${1:?usage: fuzz/run.sh TARGET [SECONDS] [LIBFUZZER_OPTION]...}"
 seconds="${2:-60}"
 shift $(( $# >= 2 ? 2 : 1 ))
-build="${ZERLO_FUZZ_BUILD:-$root/build/fuzz-clang}"
+build="$root/build/fuzz"
 
 if [[ ! -d "$root/fuzz/corpus/$target" ]]; then
   echo "fuzz/run.sh: no fuzz target $target (see fuzz/README.md)" >&2
   exit 2
 fi
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZERLO_FUZZ=ON -DZERLO_TESTS=OFF -DZERLO_BENCH=OFF -DZERLO_WINDOW=OFF >/dev/null
-cmake --build "$build" --target "fuzz_$target" -j"${ZERLO_FUZZ_BUILD_JOBS:-4}" >/dev/null
+cmake --preset fuzz -S "$root" >/dev/null
+cmake --build --preset fuzz --target "fuzz_$target" >/dev/null
 
 work="$build/work/$target"
 mkdir -p "$work/corpus" "$work/artifacts"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zerlo and its test suite for another processor and runs the suite there: under
 # qemu for aarch64 and s390x (big-endian), directly for i386 (the x87 unit in 32-bit
-# mode). The build is build/cross-ARCH, the program build/cross-ARCH/zerlo.
+# mode). The build is build/cross-ARCH (preset cross-ARCH of CMakePresets.json), the
+# program build/cross-ARCH/zerlo.
 #
 # Usage: scripts/cross.sh ARCH              install what is missing, build, run the suite
 #        scripts/cross.sh ARCH build        install what is missing and build only
@@ -10,10 +11,10 @@
 # ARCH is i386, aarch64 or s390x, or windows-x86_64 or windows-i686 (scripts/windows.sh:
 # Windows programs, the suite under wine). As root the Debian packages are installed with apt-get
 # (adding the architecture where needed); as another user the missing ones are named.
-# The suite compares the program with the native one, build/normal/zerlo (built here), or
-# the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
+# The suite compares the program with the native one, build/dev/zerlo (built when
+# missing). ZERLO_JOBS sets the parallel jobs.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arch="${1:-}"
 action="${2:-test}"
 
@@ -31,46 +32,24 @@ build="$root/build/cross-$arch"
 # s390x libraries are unpacked here, beside the cross compiler's C library.
 cross_root="$build/root"
 
-# The command prefix that runs one of this build's programs. The aarch64 programs run on
-# the multiarch C library: with the cross compiler's own (2.36-8cross1, qemu -L) a child
-# of fork() spins for ever under qemu 7.2 before it can exec.
-emulator() {
-  case "$arch" in
-    i386) ;;
-    aarch64) echo "/usr/bin/qemu-aarch64-static" ;;
-    s390x) echo "/usr/bin/qemu-s390x-static;-L;$cross_root" ;;
-  esac
-}
-
+# The emulator that runs this build's programs is the preset's (none for i386). The
+# aarch64 programs run on the multiarch C library: with the cross compiler's own
+# (2.36-8cross1, qemu -L) a child of fork() spins for ever under qemu 7.2 before it can
+# exec.
 if [[ "$action" == run ]]; then
   shift 2
-  IFS=';' read -r -a prefix <<<"$(emulator)"
+  emulator="$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+  IFS=';' read -r -a prefix <<<"$emulator"
   exec "${prefix[@]}" "$build/zerlo" "$@"
 fi
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
 install_packages() {
-  local wanted=("$compiler") missing=() package
+  local wanted=("$compiler")
   [[ "$arch" != i386 ]] && wanted+=(qemu-user-static)
   [[ "$arch" != s390x ]] &&
     wanted+=("libpng-dev:$debian_arch" "libgif-dev:$debian_arch" "libgtest-dev:$debian_arch"
              "libstdc++6:$debian_arch")
-  for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "The $arch build needs these Debian packages, which are not installed:" >&2
-    echo "  ${missing[*]}" >&2
-    echo "Install them with: sudo dpkg --add-architecture $debian_arch &&" \
-      "sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing ${missing[*]}"
-  dpkg --print-foreign-architectures | grep -qx "$debian_arch" ||
-    dpkg --add-architecture "$debian_arch"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "$root/scripts/setup.sh" packages --arch "$debian_arch" "${wanted[@]}"
 }
 
 # Multiarch cannot install s390x libraries next to the host's when the archive lacks the
@@ -80,14 +59,6 @@ unpack_s390x_root() {
   local packages=(libpng16-16 libpng-dev zlib1g zlib1g-dev libgif7 libgif-dev libgtest-dev)
   local debs="$build/debs"
   [[ "$(cat "$cross_root/.complete" 2>/dev/null)" == "${packages[*]}" ]] && return 0
-  if [[ $(id -u) -ne 0 ]] && ! dpkg --print-foreign-architectures | grep -qx s390x; then
-    echo "The s390x libraries are downloaded by apt-get; as root run: dpkg --add-architecture s390x && apt-get update" >&2
-    exit 1
-  fi
-  if ! dpkg --print-foreign-architectures | grep -qx s390x; then
-    dpkg --add-architecture s390x
-    apt-get update -qq
-  fi
   rm -rf "$cross_root" "$debs"
   mkdir -p "$cross_root" "$debs"
   (cd "$debs" && apt-get download -qq "${packages[@]/%/:s390x}")
@@ -102,18 +73,8 @@ install_packages
 [[ "$action" == install ]] && exit 0
 
 # The native program, for the test that the cross-built one writes the same files.
-native="${ZERLO_NATIVE_PROGRAM:-}"
-if [[ -z "$native" ]]; then
-  native="$root/build/normal/zerlo"
-  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build/normal" -j6 --target zerlo >/dev/null
-fi
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/$arch.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(emulator)" \
-  -DZERLO_WINDOW=OFF -DZERLO_BENCH=OFF \
-  -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
-cmake --build "$build" -j"${ZERLO_CROSS_JOBS:-6}" >/dev/null
+ensure_dev_program
+cmake --preset "cross-$arch" -S "$root" >/dev/null
+cmake --build --preset "cross-$arch" >/dev/null
 [[ "$action" == build ]] && exit 0
-cd "$build" && ctest --output-on-failure -j"${ZERLO_CROSS_JOBS:-6}" -LE long
+cd "$root" && ctest --preset "cross-$arch"

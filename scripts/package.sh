@@ -3,7 +3,7 @@
 # build flags (hardening included), installed under /usr. Installs what the build needs
 # first. Usage: scripts/package.sh
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$root/scripts/setup.sh" package
 out="$root/build/package"
 tree="$out/tree"
@@ -15,7 +15,7 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DZERLO_TESTS=OFF -DZERLO_BENCH=OFF >/dev/null
-cmake --build "$tree" -j6 >/dev/null
+cmake --build "$tree" >/dev/null
 rm -f "$out"/zerlo_*.deb
 cpack --config "$tree/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
   cat "$out/cpack.log" >&2

@@ -2,15 +2,14 @@
 # Builds Zerlo (installing what the build needs) and runs it with the given options.
 # Usage: scripts/run.sh [zerlo options]   e.g. scripts/run.sh --terminal
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # Whatever the set-up and the build say goes to standard error: the program's standard
 # output (--text -, --screenshot -) stays its own.
 "$root/scripts/setup.sh" build >&2
 if [[ ! -f "$root/build/release/CMakeCache.txt" ]]; then
   echo "Configuring the build in build/release" >&2
 fi
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
-  -DZERLO_BENCH=OFF >/dev/null
+cmake --preset release -S "$root" >/dev/null
 # The build's progress, on one line written over when standard error is a terminal.
 show_progress() {
   local line
@@ -20,7 +19,7 @@ show_progress() {
   done
   if [[ -t 2 ]]; then printf '\r\033[K' >&2; fi
 }
-if ! cmake --build "$root/build/release" -j"$(nproc)" --target zerlo 2>&1 |
+if ! cmake --build --preset release --target zerlo 2>&1 |
     tee "$root/build/release/build.log" | show_progress; then
   cat "$root/build/release/build.log" >&2
   exit 1

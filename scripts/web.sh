@@ -8,9 +8,9 @@
 #   scripts/web.sh single         builds it and writes build/web/zerlo.html, the page in one
 #                                 file that works when opened from disk
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="$root/build/wasm-page"
-native="$root/build/normal"
+native="$root/build/dev"
 web="$root/build/web"
 
 # The page's program in the build folder $1, waiting by $2 (ZERLO_WASM_WAITS), with any
@@ -24,7 +24,7 @@ build_program() {
   emcmake cmake -S "$root" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
     -DZERLO_WASM_WAITS="$waits" "$@" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
-  cmake --build "$folder" -j"${ZERLO_BUILD_JOBS:-6}" --target zerlo >/dev/null
+  cmake --build "$folder" --target zerlo >/dev/null
 }
 
 # Both builds of the program: zerlo (Asyncify) and zerlo-jspi (JSPI), which the page
@@ -47,9 +47,9 @@ build_page() {
 # The page's icons, drawn by the native program as the package's are (packaging/icon.keys).
 draw_icons() {
   if [[ ! -f "$native/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --preset dev -S "$root" >/dev/null
   fi
-  cmake --build "$native" -j"${ZERLO_BUILD_JOBS:-6}" --target zerlo zerlo_scale_picture >/dev/null
+  cmake --build "$native" --target zerlo zerlo_scale_picture >/dev/null
   local screen
   screen="$(mktemp --suffix=.png)"
   "$native/zerlo" --headless --keys "$root/packaging/icon.keys" --screenshot "$screen"

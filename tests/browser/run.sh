@@ -1,26 +1,21 @@
 #!/usr/bin/env bash
-# The WebAssembly build's tests: the core suite under node (build/wasm), then the page in
+# The WebAssembly build's tests: the core suite under node (preset wasm, build/wasm), then the page in
 # headless Chromium against the native program (node --test, page.test.mjs) on each build
 # of the program, and on one that checks the Asyncify list.
-# Usage: tests/browser/run.sh   (the native program: ZERLO_NATIVE, default build/normal/zerlo)
+# Usage: tests/browser/run.sh   (the native program: ZERLO_NATIVE, default build/dev/zerlo,
+# built when missing)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-jobs="${ZERLO_BUILD_JOBS:-6}"
-export NODE_PATH=/usr/share/nodejs
+source "$here/../../scripts/common.sh"
 
 echo "=== WebAssembly build, core tests under node"
-emcmake cmake -S "$root" -B "$root/build/wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null 2>&1
-cmake --build "$root/build/wasm" -j"$jobs" >/dev/null
-(cd "$root/build/wasm" && ctest --output-on-failure -j"$jobs" -LE long)
+cmake --preset wasm -S "$root" >/dev/null 2>&1
+cmake --build --preset wasm >/dev/null
+(cd "$root" && ctest --preset wasm)
 
 echo "=== the page in headless Chromium"
-native="${ZERLO_NATIVE:-$root/build/normal/zerlo}"
-if [[ ! -x "$native" ]]; then
-  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build/normal" -j"$jobs" --target zerlo >/dev/null
-fi
+native="${ZERLO_NATIVE:-$dev_program}"
+[[ -n "${ZERLO_NATIVE:-}" ]] || ensure_dev_program
 "$root/scripts/web.sh" single 2>/dev/null
 (cd "$here" && npm ci --no-audit --no-fund --silent)
 rm -rf "$root/build/browser-test"
@@ -40,7 +35,7 @@ emcmake cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OF
   -DZERLO_WASM_WAITS=asyncify "-DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=1 --profiling-funcs" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 rm -f "$check/zerlo.js"
-link="$(cmake --build "$check" -j"$jobs" --target zerlo 2>&1)"
+link="$(cmake --build "$check" --target zerlo 2>&1)"
 if grep "Asyncify.*list contained" <<<"$link"; then
   echo "names on the Asyncify list that the program no longer has" >&2
   exit 1

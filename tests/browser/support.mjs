@@ -12,7 +12,7 @@ import { chromium } from "playwright-core";
 const here = dirname(fileURLToPath(import.meta.url));
 export const root = resolve(here, "../..");
 export const webFolder = process.env.ZERLO_WEB ?? join(root, "build/web");
-export const nativeProgram = process.env.ZERLO_NATIVE ?? join(root, "build/normal/zerlo");
+export const nativeProgram = process.env.ZERLO_NATIVE ?? join(root, "build/dev/zerlo");
 export const outputFolder = process.env.ZERLO_BROWSER_TEST_OUTPUT ?? join(root, "build/browser-test");
 
 const types = {
@@ -57,9 +57,13 @@ export async function serveWebFolder() {
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
+// How long any wait of the tests may last: one deadline, far above the slowest machine
+// (two busy cores), against a hang rather than a slow run.
+export const patience = 240_000;
+
 // Headless Chromium of the system, with a fresh profile (its --user-data-dir); `device`
 // adds playwright's emulation options (isMobile, hasTouch, deviceScaleFactor); its pages
-// run the given build of the program.
+// run the given build of the program, and every wait in them has the one deadline.
 export async function launchChromium(viewport = { width: 1000, height: 800 }, device = {},
                                      build = pageBuild) {
   const profile = mkdtempSync(join(tmpdir(), "zerlo-chromium-"));
@@ -74,6 +78,7 @@ export async function launchChromium(viewport = { width: 1000, height: 800 }, de
     executablePath, headless: true, args, viewport, ...device,
   });
   if (build === "zerlo") await context.addInitScript(() => { delete WebAssembly.Suspending; });
+  context.setDefaultTimeout(patience);
   return {
     context,
     async close() {

@@ -1,0 +1,19 @@
+# Sourced by the scripts: what several of them share. Sets `root`, the source folder.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# The one job count of builds and tests: ZERLO_JOBS (default: the processors this process
+# may use), handed to cmake --build and ctest through their own variables. A caller that
+# set those already (the test command, for each cross suite's share) keeps its figures.
+: "${ZERLO_JOBS:=$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$ZERLO_JOBS}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$ZERLO_JOBS}"
+
+# The dev build's program (preset dev), which the browser and cross suites compare their
+# programs with; built when missing.
+dev_program="$root/build/dev/zerlo"
+ensure_dev_program() {
+  [[ -x "$dev_program" ]] && return 0
+  echo "Building $dev_program"
+  cmake --preset dev -S "$root" >/dev/null
+  cmake --build --preset dev --target zerlo >/dev/null
+}
