@@ -128,8 +128,7 @@ echo "ok: the window shows exactly the picture that --picture seen saves"
 "$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\nxyz' --screenshot "$work/typed-expected.png"
 "$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\nxyz{Backspace}' --screenshot "$work/erased-expected.png"
 xdotool key ctrl+alt+r
-recording() { [[ "$(xdotool getwindowname "$window")" == *"recording zerlo-0001.gif"* ]]; }
-poll recording || fail "recording: no note in the title: $(xdotool getwindowname "$window")"
+poll recording_named zerlo-0001.gif || fail "recording: no note in the title: $(xdotool getwindowname "$window")"
 xdotool type --delay 50 "xyz"
 poll same_picture typed || fail "recording: the typed xyz differs in $(cat "$work/typed.diff") pixels"
 xdotool key BackSpace
@@ -201,16 +200,16 @@ window_seen() {
   shot "$work/seen-window.png" 2>/dev/null || return 1
   compare -metric AE "$work/seen-expected.png" "$work/seen-window.png" null: 2>"$work/seen.diff"
 }
-poll 60 window_seen || fail "seen: the window differs from --picture seen in $(cat "$work/seen.diff") pixels"
+poll window_seen || fail "seen: the window differs from --picture seen in $(cat "$work/seen.diff") pixels"
 xdotool key ctrl+alt+r
-poll 10 recording_named zerlo-0002.gif || fail "seen: no recording: $(xdotool getwindowname "$window")"
+poll recording_named zerlo-0002.gif || fail "seen: no recording: $(xdotool getwindowname "$window")"
 xdotool key ctrl+alt+r ctrl+alt+s
-poll 10 test -s "$work/zerlo-0002.png" || fail "seen: the screenshot key saved nothing"
+poll test -s "$work/zerlo-0002.png" || fail "seen: the screenshot key saved nothing"
 [[ "$(identify -format '%wx%h' "$work/zerlo-0002.png")" == 1280x960 ]] ||
   fail "seen: the screenshot is $(identify -format '%wx%h' "$work/zerlo-0002.png")"
 differing="$(compare -metric AE "$work/seen-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
 [[ "$differing" == 0 ]] || fail "seen: the screenshot key's picture differs from --screenshot in $differing pixels"
-poll 10 test -s "$work/zerlo-0002.gif" || fail "seen: the recording was not saved"
+poll test -s "$work/zerlo-0002.gif" || fail "seen: the recording was not saved"
 [[ "$(identify -format '%wx%h\n' "$work/zerlo-0002.gif" | head -n 1)" == 1280x960 ]] ||
   fail "seen: the recording is not 1280 x 960"
 xdotool key n Return
