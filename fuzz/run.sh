@@ -18,8 +18,11 @@ if [[ ! -d "$root/fuzz/corpus/$target" ]]; then
   echo "fuzz/run.sh: no fuzz target $target (see fuzz/README.md)" >&2
   exit 2
 fi
-cmake --preset fuzz -S "$root" >/dev/null
-cmake --build --preset fuzz --target "fuzz_$target" >/dev/null
+# The test command builds every target first, then fuzzes them side by side.
+if [[ -z "${ZERLO_FUZZ_BUILT:-}" ]]; then
+  cmake --preset fuzz -S "$root" >/dev/null
+  cmake --build --preset fuzz --target "fuzz_$target" >/dev/null
+fi
 
 work="$build/work/$target"
 mkdir -p "$work/corpus" "$work/artifacts"

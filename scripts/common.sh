@@ -6,7 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # set those already (the test command, for each cross suite's share) keeps its figures.
 : "${ZERLO_JOBS:=$(nproc)}"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$ZERLO_JOBS}"
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$ZERLO_JOBS}"
+# ctest runs two tests more than that: the realtime tests spend their time waiting at a
+# person's pace, not computing.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$((ZERLO_JOBS + 2))}"
 
 # The dev build's program (preset dev), which the browser and cross suites compare their
 # programs with; built when missing.

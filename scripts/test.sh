@@ -54,48 +54,58 @@ stage_package() { "$root/scripts/check-package.sh"; }
 stage_browser() { "$root/tests/browser/run.sh"; }
 
 # Each fuzz target under libFuzzer (clang, with the sanitizers) for a short bounded time,
-# from its seed corpus; the replays of the corpora already ran in the suites' ctest.
+# from its seed corpus, all side by side once they are built; the replays of the corpora
+# already ran in the suites' ctest.
 stage_fuzz() {
-  local seconds="${ZERLO_CI_FUZZ_SECONDS:-20}" log target
-  for target in program number_scan number_text extended_units; do
-    log="$root/build/fuzz-$target.log"
-    if ! "$root/fuzz/run.sh" "$target" "$seconds" >"$log" 2>&1; then
-      tail -n 60 "$log"
-      echo "fuzz target $target failed; the input is in build/fuzz/work/$target/artifacts" >&2
-      return 1
-    fi
-    echo "$target: $(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+'), $(grep -oE 'number_of_executed_units: [0-9]+' "$log")"
-  done
+  cmake --preset fuzz -S "$root" >/dev/null
+  cmake --build --preset fuzz >/dev/null
+  side_by_side fuzz program number_scan number_text extended_units
+}
+fuzz_run() { ZERLO_FUZZ_BUILT=1 "$root/fuzz/run.sh" "$1" "${ZERLO_CI_FUZZ_SECONDS:-20}"; }
+fuzz_summary() {
+  echo "$(grep -E '^#[0-9]+' "$1" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+'), $(grep -oE 'number_of_executed_units: [0-9]+' "$1")"
 }
 
-# The cross suites side by side, each in the background with its share of the jobs and
-# its output in build/cross-ARCH.log; their installs run first, one at a time.
+# The cross suites side by side, each with its share of the jobs; their installs run
+# first, one at a time.
 stage_cross() {
-  local arches=("$@") arch run failed=0 runs=()
+  local arches=("$@") arch
   [[ ${#arches[@]} -gt 0 ]] || arches=(i386 aarch64 s390x)
   ensure_dev_program
   for arch in "${arches[@]}"; do "$root/scripts/cross.sh" "$arch" install; done
-  local share=$(((ZERLO_JOBS + ${#arches[@]} - 1) / ${#arches[@]}))
-  for arch in "${arches[@]}"; do
-    (
-      start="$SECONDS"
-      CMAKE_BUILD_PARALLEL_LEVEL="$share" CTEST_PARALLEL_LEVEL="$share" \
-        "$root/scripts/cross.sh" "$arch"
-      echo "suite time (build and tests): $((SECONDS - start)) s"
-    ) >"$root/build/cross-$arch.log" 2>&1 &
-    runs+=("$!:$arch")
+  cross_share=$(((ZERLO_JOBS + ${#arches[@]} - 1) / ${#arches[@]}))
+  side_by_side cross "${arches[@]}"
+}
+cross_run() {
+  local start="$SECONDS"
+  CMAKE_BUILD_PARALLEL_LEVEL="$cross_share" CTEST_PARALLEL_LEVEL="$((cross_share + 2))" \
+    "$root/scripts/cross.sh" "$1" &&
+    echo "suite time (build and tests): $((SECONDS - start)) s"
+}
+cross_summary() { grep -E "tests passed|Total Test time|suite time" "$1"; }
+
+# side_by_side KIND NAME...: KIND_run NAME for every name at once in the background, each
+# one's output in build/KIND-NAME.log; then, name by name, KIND_summary LOG for one that
+# passed, or the end of its log for one that failed.
+side_by_side() {
+  local kind="$1" name entry log runs=() failed=0
+  shift
+  for name in "$@"; do
+    "${kind}_run" "$name" >"$root/build/$kind-$name.log" 2>&1 &
+    runs+=("$!:$name")
   done
-  for run in "${runs[@]}"; do
-    arch="${run#*:}"
-    echo "--- $arch"
-    if wait "${run%%:*}"; then
-      grep -E "tests passed|Total Test time|suite time" "$root/build/cross-$arch.log"
+  for entry in "${runs[@]}"; do
+    name="${entry#*:}" log="$root/build/$kind-${entry#*:}.log"
+    echo "--- $name"
+    if wait "${entry%%:*}"; then
+      "${kind}_summary" "$log"
     else
-      cat "$root/build/cross-$arch.log"
+      tail -n 200 "$log"
+      echo "$kind $name failed (build/$kind-$name.log)" >&2
       failed=1
     fi
   done
-  [[ $failed -eq 0 ]] || { echo "a cross suite failed" >&2; return 1; }
+  return "$failed"
 }
 
 # run_stage NAME [ARG...]: one stage, with its time; the times so far in `times`.
