@@ -29,8 +29,8 @@ describe_stages() {
   portable          the suite with the portable arithmetic only
   clang             the suite built with clang
   package           the Debian package through lintian, desktop-file-validate, appstreamcli
-  cross [ARCH...]   the cross suites (i386, aarch64, s390x; all when none is named) side
-                    by side, each with its share of the jobs
+  cross [ARCH...]   the cross suites (i386, aarch64, s390x, windows-x86_64, windows-i686;
+                    all when none is named) side by side, each with its share of the jobs
 TEXT
 }
 
@@ -70,7 +70,7 @@ fuzz_summary() {
 # first, one at a time.
 stage_cross() {
   local arches=("$@") arch
-  [[ ${#arches[@]} -gt 0 ]] || arches=(i386 aarch64 s390x)
+  [[ ${#arches[@]} -gt 0 ]] || arches=(i386 aarch64 s390x windows-x86_64 windows-i686)
   ensure_dev_program
   for arch in "${arches[@]}"; do "$root/scripts/cross.sh" "$arch" install; done
   cross_share=$(((ZERLO_JOBS + ${#arches[@]} - 1) / ${#arches[@]}))
@@ -78,7 +78,9 @@ stage_cross() {
 }
 cross_run() {
   local start="$SECONDS"
+  # scripts/windows.sh takes its native program and jobs by its own variables.
   CMAKE_BUILD_PARALLEL_LEVEL="$cross_share" CTEST_PARALLEL_LEVEL="$((cross_share + 2))" \
+    ZERLO_CROSS_JOBS="$cross_share" ZERLO_NATIVE_PROGRAM="$dev_program" \
     "$root/scripts/cross.sh" "$1" &&
     echo "suite time (build and tests): $((SECONDS - start)) s"
 }
