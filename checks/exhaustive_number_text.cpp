@@ -102,10 +102,10 @@ using Format = std::optional<NumberText> (*)(Single);
 Formatted formattedOn(const ExtendedUnit& unit, Format format, Single value) {
     selectUnit(unit);
     applySettings(standardSettings);
-    const std::uint64_t stepsBefore = arithmeticSteps;
+    const std::uint64_t stepsBefore = arithmeticSteps();
     const std::optional<NumberText> text = format(value);
     Formatted out;
-    out.steps = arithmeticSteps - stepsBefore;
+    out.steps = arithmeticSteps() - stepsBefore;
     if (text) out.text = std::string(text->chars.data(), text->length);
     return out;
 }

@@ -6,26 +6,26 @@
 namespace zerlo {
 
 // The arithmetic state belongs to a thread, as the x87 control word it models does: each
-// thread selects its unit and settings, and counts its own steps.
+// thread selects its unit and settings, and counts its own steps. What every operation
+// reads is the thread's ArithmeticThread block; the recorder, read only on a fault, is
+// kept beside it.
 namespace {
 
-thread_local const ExtendedUnit* selectedUnit = nullptr;
-thread_local ArithmeticSettings settings = standardSettings;
 thread_local FaultRecorder* recorder = nullptr;
 
-// What the operations below call: the selected unit, or for the native one its fault
-// form, since this layer looks at no other flag.
-thread_local const ExtendedUnit* computingUnit = nullptr;
+// The settings are their fault mask alone, and the block starts with the standard ones.
+static_assert(sizeof(ArithmeticSettings) == sizeof(ArithFlags));
+static_assert(ArithmeticThread{}.faultMask == standardSettings.faultMask);
 
-void choose(const ExtendedUnit& chosen) {
-    selectedUnit = &chosen;
-    computingUnit = &chosen == nativeUnit() ? nativeFaultUnit() : &chosen;
+void choose(ArithmeticThread& thread, const ExtendedUnit& chosen) {
+    thread.selectedUnit = &chosen;
+    thread.computingUnit = &chosen == nativeUnit() ? nativeFaultUnit() : &chosen;
 }
 
-const ExtendedUnit& unit() {
-    if (computingUnit == nullptr) [[unlikely]]
-        choose(nativeUnit() ? *nativeUnit() : portableUnit());
-    return *computingUnit;
+const ExtendedUnit& unit(ArithmeticThread& thread) {
+    if (thread.computingUnit == nullptr) [[unlikely]]
+        choose(thread, nativeUnit() ? *nativeUnit() : portableUnit());
+    return *thread.computingUnit;
 }
 
 #if defined(ZERLO_NATIVE_X87)
@@ -39,19 +39,19 @@ constexpr bool onlyPortableUnit = true;
 // its own: with link-time optimisation the load from its constant table folds away, and
 // the hot path has no indirect call.
 template <auto operation, typename... Operands>
-auto compute(ArithFlags& flags, Operands... operands) {
+auto compute(ArithmeticThread& thread, ArithFlags& flags, Operands... operands) {
     if constexpr (onlyPortableUnit) {
-        if (computingUnit == nullptr || computingUnit == &portableUnit()) [[likely]]
+        if (thread.computingUnit == nullptr || thread.computingUnit == &portableUnit()) [[likely]]
             return (portableUnit().*operation)(operands..., flags);
     }
-    return (unit().*operation)(operands..., flags);
+    return (unit(thread).*operation)(operands..., flags);
 }
 
 // Hands the first enabled fault among the flags to the recorder. One operation raises at
 // most one of the three faults.
-inline void check(ArithFlags flags, OperationClass operation) {
-    ++arithmeticSteps;
-    const ArithFlags faults = flags & settings.faultMask;
+inline void check(ArithmeticThread& thread, ArithFlags flags, OperationClass operation) {
+    ++thread.steps;
+    const ArithFlags faults = flags & thread.faultMask;
     if (faults == 0) [[likely]]
         return;
     if (recorder == nullptr) return;
@@ -66,98 +66,111 @@ inline void check(ArithFlags flags, OperationClass operation) {
 
 }  // namespace
 
-void selectUnit(const ExtendedUnit& chosen) { choose(chosen); }
+void selectUnit(const ExtendedUnit& chosen) { choose(arithmeticThread(), chosen); }
 const ExtendedUnit& currentUnit() {
-    unit();
-    return *selectedUnit;
+    ArithmeticThread& thread = arithmeticThread();
+    unit(thread);
+    return *thread.selectedUnit;
 }
 
 void applySettings(ArithmeticSettings newSettings) {
     if (&currentUnit() == nativeUnit()) setNativeControlWord();
     installSettings(newSettings);
 }
-void installSettings(ArithmeticSettings newSettings) { settings = newSettings; }
-ArithmeticSettings currentSettings() { return settings; }
+void installSettings(ArithmeticSettings newSettings) {
+    arithmeticThread().faultMask = newSettings.faultMask;
+}
+ArithmeticSettings currentSettings() { return ArithmeticSettings{arithmeticThread().faultMask}; }
 
 void setFaultRecorder(FaultRecorder* newRecorder) { recorder = newRecorder; }
 FaultRecorder* faultRecorder() { return recorder; }
 
 Extended widenNonFinite(Single value) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::fromSingle>(flags, value);
-    check(flags, OperationClass::other);
+    Extended r = compute<&ExtendedUnit::fromSingle>(thread, flags, value);
+    check(thread, flags, OperationClass::other);
     return r;
 }
 
 Extended operator+(Extended a, Extended b) {
+    ArithmeticThread& thread = arithmeticThread();
     if (const std::optional<Extended> exact = exactSumOfShortValues(a, b)) {
-        ++arithmeticSteps;
+        ++thread.steps;
         return *exact;
     }
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::add>(flags, a, b);
-    check(flags, OperationClass::arithmetic);
+    Extended r = compute<&ExtendedUnit::add>(thread, flags, a, b);
+    check(thread, flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator-(Extended a, Extended b) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::subtract>(flags, a, b);
-    check(flags, OperationClass::arithmetic);
+    Extended r = compute<&ExtendedUnit::subtract>(thread, flags, a, b);
+    check(thread, flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator*(Extended a, Extended b) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::multiply>(flags, a, b);
-    check(flags, OperationClass::arithmetic);
+    Extended r = compute<&ExtendedUnit::multiply>(thread, flags, a, b);
+    check(thread, flags, OperationClass::arithmetic);
     return r;
 }
 
 Extended operator/(Extended a, Extended b) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::divide>(flags, a, b);
-    check(flags, OperationClass::division);
+    Extended r = compute<&ExtendedUnit::divide>(thread, flags, a, b);
+    check(thread, flags, OperationClass::division);
     return r;
 }
 
 Ordering orderByUnit(Extended a, Extended b) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Ordering r = compute<&ExtendedUnit::compare>(flags, a, b);
-    check(flags, OperationClass::arithmetic);
+    Ordering r = compute<&ExtendedUnit::compare>(thread, flags, a, b);
+    check(thread, flags, OperationClass::arithmetic);
     return r;
 }
 
 Single storeSingle(Extended value) {
+    ArithmeticThread& thread = arithmeticThread();
     if (const std::optional<Single> rounded = singleInNormalRange(value)) {
-        ++arithmeticSteps;
+        ++thread.steps;
         return *rounded;
     }
     ArithFlags flags = 0;
-    Single r = compute<&ExtendedUnit::toSingle>(flags, value);
-    check(flags, OperationClass::other);
+    Single r = compute<&ExtendedUnit::toSingle>(thread, flags, value);
+    check(thread, flags, OperationClass::other);
     return r;
 }
 
 std::int16_t toInt16(Extended value, bool* outOfRange) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    std::int16_t r = compute<&ExtendedUnit::toInt16>(flags, value);
+    std::int16_t r = compute<&ExtendedUnit::toInt16>(thread, flags, value);
     if (outOfRange != nullptr) *outOfRange = (flags & flagInvalid) != 0;
-    check(flags, OperationClass::integerStore);
+    check(thread, flags, OperationClass::integerStore);
     return r;
 }
 
 std::int32_t toInt32(Extended value) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    std::int32_t r = compute<&ExtendedUnit::toInt32>(flags, value);
-    check(flags, OperationClass::integerStore);
+    std::int32_t r = compute<&ExtendedUnit::toInt32>(thread, flags, value);
+    check(thread, flags, OperationClass::integerStore);
     return r;
 }
 
 Extended roundToIntegral(Extended value) {
+    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::roundToIntegral>(flags, value);
-    check(flags, OperationClass::other);
+    Extended r = compute<&ExtendedUnit::roundToIntegral>(thread, flags, value);
+    check(thread, flags, OperationClass::other);
     return r;
 }
 

@@ -133,7 +133,7 @@ inline Extended widen(Single value) {
     if (!value.isFinite()) [[unlikely]]
         return widenNonFinite(value);
     // Exact and without a fault on every unit: no need to ask the unit.
-    ++arithmeticSteps;
+    ++arithmeticSteps();
     return extendedFromFiniteSingle(value);
 }
 
@@ -146,7 +146,7 @@ inline Ordering order(Extended a, Extended b) {
     // Finite canonical operands order alike on every unit and raise no fault: the unit
     // need not be asked.
     if (isCanonicalFinite(a) && isCanonicalFinite(b)) [[likely]] {
-        ++arithmeticSteps;
+        ++arithmeticSteps();
         return orderOfNumbers(a, b);
     }
     return orderByUnit(a, b);

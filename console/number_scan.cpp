@@ -214,7 +214,7 @@ std::optional<Extended> scaledExactly(std::int64_t significand, int n) {
     }
     // The route's steps: a product by 10^8 or 10^16 where |n| ≥ 8 (never both), and the
     // scaling.
-    arithmeticSteps += n >= 8 || n <= -8 ? 2 : 1;
+    arithmeticSteps() += n >= 8 || n <= -8 ? 2 : 1;
     return result;
 }
 #else

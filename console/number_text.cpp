@@ -126,7 +126,7 @@ std::size_t writeText(Single value, DigitsOf digitsOf, char* out) {
 
 inline SevenDigits integerDigits(Single value) {
     if (const std::optional<ExactDigits> exact = exactSevenDigits(value)) {
-        arithmeticSteps += static_cast<std::uint64_t>(exact->routeSteps);
+        arithmeticSteps() += static_cast<std::uint64_t>(exact->routeSteps);
         return exact->digits;
     }
     return routeDigits(value);

@@ -18,7 +18,7 @@ struct NumberText {
 // The text of a single; nothing for an infinity or a NaN. The digits come from integer
 // arithmetic on the single's significand; a value that lies too near a half-way point
 // for it to tell takes the 18-digit route below. Either way the arithmetic steps of the
-// route are counted in arithmeticSteps, as the route takes them.
+// route are counted in arithmeticSteps(), as the route takes them.
 std::optional<NumberText> formatSingle(Single value);
 
 // formatSingle's text written into `out`, which has room for numberTextRoom bytes (the

@@ -27,7 +27,7 @@ std::string_view NumberTextMemo::textOf(Single value) {
     // Never more than maxFilled slots hold a text, so the probe meets an empty one.
     for (; keys_[slot] != noKey; slot = (slot + 1) % slots) {
         if (keys_[slot] == value.bits) {
-            arithmeticSteps += steps_[slot];
+            arithmeticSteps() += steps_[slot];
             return {texts_[slot].data(), lengths_[slot]};
         }
     }
@@ -35,9 +35,9 @@ std::string_view NumberTextMemo::textOf(Single value) {
 }
 
 std::string_view NumberTextMemo::convert(Single value, std::size_t emptySlot) {
-    const std::uint64_t before = arithmeticSteps;
+    const std::uint64_t before = arithmeticSteps();
     const std::size_t length = writeNumberText(value, scratch_.data());
-    const std::uint64_t steps = arithmeticSteps - before;
+    const std::uint64_t steps = arithmeticSteps() - before;
     if (emptySlot == slots || filled_ == maxFilled || steps > 0xFF || length > textRoom)
         return {scratch_.data(), length};
     ++filled_;

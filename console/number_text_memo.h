@@ -18,7 +18,7 @@ public:
     NumberTextMemo();
 
     // writeNumberText's text of the value, valid until the next call; empty for an
-    // infinity or a NaN. Counts the conversion's arithmetic steps in arithmeticSteps, as
+    // infinity or a NaN. Counts the conversion's arithmetic steps in arithmeticSteps(), as
     // converting the value anew does.
     std::string_view textOf(Single value);
 

@@ -30,10 +30,10 @@ Formatted formattedOn(const ExtendedUnit& unit, std::optional<NumberText> (*form
     selectUnit(unit);
     applySettings(standardSettings);
     const testing::FaultLog faults;
-    const std::uint64_t before = arithmeticSteps;
+    const std::uint64_t before = arithmeticSteps();
     const std::optional<NumberText> text = format(value);
     Formatted out;
-    out.steps = arithmeticSteps - before;
+    out.steps = arithmeticSteps() - before;
     FUZZ_CHECK(faults.faults().empty(), std::string(unit.name) + ": the conversion faulted");
     FUZZ_CHECK(currentSettings() == standardSettings,
                std::string(unit.name) + ": the settings were not restored");

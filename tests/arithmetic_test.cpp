@@ -329,7 +329,7 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
             const Ordering wanted = GetParam()->compare(a, b, flags);
             const bool invalid = (flags & flagInvalid) != 0;
             faults.clear();
-            const std::uint64_t before = arithmeticSteps;
+            const std::uint64_t before = arithmeticSteps();
             const bool less = isLess(a, b), equal = isEqual(a, b), greater = isGreater(a, b);
             const Ordering got = less      ? Ordering::less
                                  : equal   ? Ordering::equal
@@ -338,7 +338,7 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
             EXPECT_EQ(got, wanted) << "operands " << a.signExponent << " " << a.significand
                                    << " and " << b.signExponent << " " << b.significand;
             EXPECT_EQ(faults.size(), invalid ? 3u : 0u);
-            EXPECT_EQ(arithmeticSteps - before, 3u);
+            EXPECT_EQ(arithmeticSteps() - before, 3u);
         }
     }
 }
@@ -369,9 +369,9 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
             ArithFlags flags = 0;
             const Extended wanted = GetParam()->add(widen(a), widen(b), flags);
             faults.clear();
-            const std::uint64_t before = arithmeticSteps;
+            const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(widen(a) + widen(b), wanted) << std::hex << a.bits << " + " << b.bits;
-            EXPECT_EQ(arithmeticSteps - before, 3u);
+            EXPECT_EQ(arithmeticSteps() - before, 3u);
             EXPECT_TRUE(faults.empty());
         }
     }
@@ -386,9 +386,9 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
             ArithFlags flags = 0;
             const Extended wanted = GetParam()->add(a, b, flags);
             faults.clear();
-            const std::uint64_t before = arithmeticSteps;
+            const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(a + b, wanted) << std::hex << a.signExponent << " " << a.significand;
-            EXPECT_EQ(arithmeticSteps - before, 1u);
+            EXPECT_EQ(arithmeticSteps() - before, 1u);
             EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
         }
     }
@@ -412,10 +412,10 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
             ArithFlags flags = 0;
             const Single wanted = GetParam()->toSingle(signed_, flags);
             faults.clear();
-            const std::uint64_t before = arithmeticSteps;
+            const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(storeSingle(signed_), wanted)
                 << std::hex << signed_.signExponent << " " << signed_.significand;
-            EXPECT_EQ(arithmeticSteps - before, 1u);
+            EXPECT_EQ(arithmeticSteps() - before, 1u);
             EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
         }
     }

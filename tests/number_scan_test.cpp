@@ -241,11 +241,11 @@ TEST_P(NumberScan, IntegerScalingGivesTheTableRoutesValueAndSteps) {
         if (k == 0) k = 1 + random() % 9;
         const int n = static_cast<int>(random() % 41) - 20;
         const std::string line = std::to_string(k) + "E" + std::to_string(n);
-        const std::uint64_t stepsBefore = arithmeticSteps;
+        const std::uint64_t stepsBefore = arithmeticSteps();
         const Extended scanned = scan(line).value;
-        const std::uint64_t scanSteps = arithmeticSteps - stepsBefore;
+        const std::uint64_t scanSteps = arithmeticSteps() - stepsBefore;
         const Extended route = scaleByPowerOfTen(widenInt(static_cast<std::int64_t>(k)), n);
-        const std::uint64_t routeSteps = arithmeticSteps - stepsBefore - scanSteps;
+        const std::uint64_t routeSteps = arithmeticSteps() - stepsBefore - scanSteps;
         ASSERT_EQ(scanned, route) << line;
         ASSERT_EQ(scanSteps, routeSteps) << line;
     }

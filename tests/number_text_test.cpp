@@ -187,9 +187,9 @@ struct StepsAndText {
 };
 
 StepsAndText stepsAndText(std::optional<NumberText> (*format)(Single), Single value) {
-    const std::uint64_t before = arithmeticSteps;
+    const std::uint64_t before = arithmeticSteps();
     const std::optional<NumberText> text = format(value);
-    StepsAndText out{std::nullopt, arithmeticSteps - before};
+    StepsAndText out{std::nullopt, arithmeticSteps() - before};
     if (text) out.text = std::string(text->chars.data(), text->length);
     return out;
 }
@@ -233,9 +233,9 @@ TEST_P(NumberTextFormat, MemoGivesEveryLookupTheTextAndStepsOfAConversion) {
     std::mt19937 random(11);
     for (int i = 0; i < 1000; ++i) values.push_back(Single{static_cast<std::uint32_t>(random())});
     const auto fromMemo = [memo = std::make_unique<NumberTextMemo>()](Single value) {
-        const std::uint64_t before = arithmeticSteps;
+        const std::uint64_t before = arithmeticSteps();
         const std::string_view text = memo->textOf(value);
-        StepsAndText out{std::nullopt, arithmeticSteps - before};
+        StepsAndText out{std::nullopt, arithmeticSteps() - before};
         if (!text.empty()) out.text = std::string(text);
         return out;
     };

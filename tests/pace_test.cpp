@@ -53,9 +53,9 @@ TEST(Pace, EveryRunCountsItsSteps) {
     for (const std::vector<std::string>& environment :
          {std::vector<std::string>{}, std::vector<std::string>{"87=N"}}) {
         for (const Case& c : cases) {
-            const std::uint64_t before = arithmeticSteps;
+            const std::uint64_t before = arithmeticSteps();
             testing::runScript(c.keys, environment);
-            EXPECT_EQ(arithmeticSteps - before, c.steps)
+            EXPECT_EQ(arithmeticSteps() - before, c.steps)
                 << c.keys << (environment.empty() ? "" : " with 87=N");
         }
     }

@@ -64,7 +64,7 @@ Pacing::Pacing(const Platform& inner, const PacedMachine& machine, PaceClock clo
       machine_(machine),
       clock_(std::move(clock)),
       start_(clock_.now()),
-      stepsSeen_(arithmeticSteps) {}
+      stepsSeen_(arithmeticSteps()) {}
 
 void Pacing::surfaceChanged() {
     ++operations_;
@@ -81,13 +81,13 @@ bool Pacing::waitForKey() {
     // Time spent waiting for the user is not the machine's.
     const bool keysMayCome = inner_.keyboard.waitForKey();
     start_ = clock_.now();
-    stepsSeen_ = arithmeticSteps;
+    stepsSeen_ = arithmeticSteps();
     operations_ = 0;
     return keysMayCome;
 }
 
 void Pacing::keepPace() {
-    const std::uint64_t steps = arithmeticSteps - stepsSeen_;
+    const std::uint64_t steps = arithmeticSteps() - stepsSeen_;
     const nanoseconds modelled =
         machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +
         machine_.perArithmeticStep * static_cast<std::int64_t>(steps);

@@ -4,10 +4,33 @@
 
 #include <cstdint>
 
+#include "machine/x87/extended.h"
+#include "machine/x87/specialize.h"
+
 namespace zerlo {
 
-// Per thread, as the unit's state is. (constinit: other files reach it without a call to
-// a thread-local initialiser.)
-inline constinit thread_local std::uint64_t arithmeticSteps = 0;
+// The arithmetic's state that every operation reads, one block per thread, as the x87
+// control word it models belongs to a thread: an operation finds all of it with one
+// look-up of arithmeticThread().
+struct ArithmeticThread {
+    std::uint64_t steps = 0;
+    const ExtendedUnit* selectedUnit = nullptr;  // nullptr until the thread's first operation
+    // What the operations call: the selected unit, or for the native one its fault form.
+    const ExtendedUnit* computingUnit = nullptr;
+    // The flags that are faults under the installed settings.
+    ArithFlags faultMask = x87::faultFlags;
+};
+
+}  // namespace zerlo
+
+// arithmeticThread(), the calling thread's block, from the storage the build names for
+// the system: a thread_local where the compiler has native thread-local storage; a
+// Windows TLS slot with mingw-w64, whose thread_local is emulated by a library call on
+// every access.
+#include ZERLO_ARITHMETIC_THREAD_STORAGE
+
+namespace zerlo {
+
+inline std::uint64_t& arithmeticSteps() { return arithmeticThread().steps; }
 
 }  // namespace zerlo
