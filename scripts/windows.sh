@@ -45,8 +45,13 @@ package_name="zerlo-$version-windows-$arch"
 # such as the program's "87".
 export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all WINELOADER="$loader"
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The tests run through tests/wine_emulator.sh, which starts a program again when wine's
+# loader ended without starting it (it says how it knows); the retries are noted in
+# build/windows-ARCH/wine-retries.log.
+retry_log="$build/wine-retries.log"
 emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINELOADER=$loader"
-emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$loader"
+emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;ZERLO_WINE_RETRY_LOG=$retry_log"
+emulator+=";$root/tests/wine_emulator.sh;$loader"
 
 start_wine() {
   mkdir -p "$WINEPREFIX"
@@ -211,7 +216,12 @@ cp "$deps/bin/SDL2.dll" "$build/tests/"
 package
 start_wine
 [[ "$action" == package ]] && exit 0
+rm -f "$retry_log"
 (cd "$build" && ctest --output-on-failure -j"$jobs" -LE long)
+if [[ -f "$retry_log" ]]; then
+  echo "wine started $(wc -l <"$retry_log") test program(s) again after a start that failed:"
+  cat "$retry_log"
+fi
 # The installer in a prefix of its own, so that the suite's prefix stays as it was.
 installer_prefix="$build/wine-installer"
 rm -rf "$installer_prefix"

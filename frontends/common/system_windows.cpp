@@ -64,6 +64,21 @@ HANDLE inheritableFile(const std::wstring& name, DWORD access, DWORD disposition
 
 using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
 
+// CreateProcessW, tried again when it fails with ERROR_INTERNAL_ERROR: now and then wine's
+// start of a new process fails so, with no process made (seen once in some 70 runs of the
+// suites under wine; the test passed when run again). Every other failure is the
+// caller's.
+bool startProcess(std::wstring& commandLine, std::wstring& environment, STARTUPINFOW& startup,
+                  PROCESS_INFORMATION& process) {
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                           &process) != 0)
+            return true;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return false;
+    }
+}
+
 }  // namespace
 
 // GetVersionEx reports the version the program's manifest claims to know; the system's
@@ -161,11 +176,9 @@ ChildProcessEnd runChildProcess(const std::vector<std::string>& arguments,
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
-    const bool started =
-        input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
-        errors != INVALID_HANDLE_VALUE &&
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process) != 0;
+    const bool started = input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
+                         errors != INVALID_HANDLE_VALUE &&
+                         startProcess(commandLine, block, startup, process);
     for (const HANDLE file : {input, output, errors}) {
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
