@@ -4,11 +4,20 @@
 // wrapped these imports in WebAssembly.Suspending (zerlo-calls.js), and the promise
 // returned suspends the program's stack as it stands.
 mergeInto(LibraryManager.library, {
+  // A wait of a run that the worker has left for a new one never resumes: an unwound
+  // Asyncify run has returned from main, and rewinding it now would unwind the new run's
+  // stack and data (the worker numbers its runs in Module.zerloRun).
   $suspendProgram: function(startWait) {
+    var run = Module.zerloRun;
+    var startOwnWait = function(resume) {
+      startWait(function() {
+        if (Module.zerloRun === run) resume();
+      });
+    };
 #if ASYNCIFY
-    return Asyncify.handleSleep(startWait);
+    return Asyncify.handleSleep(startOwnWait);
 #else
-    return new Promise(startWait);
+    return new Promise(startOwnWait);
 #endif
   },
 
@@ -25,12 +34,12 @@ mergeInto(LibraryManager.library, {
   },
 
 #if !ASYNCIFY
-  // The sleep of a paced run. emscripten has these for Asyncify alone; 2 is what its later
-  // versions answer for JSPI.
+  // emscripten has this for Asyncify alone; 2 is what its later versions answer for JSPI.
   emscripten_has_asyncify: function() { return 2; },
+#endif
+  // The sleep of a paced run, in place of emscripten's own, so that it is a wait of its run.
   emscripten_sleep__deps: ['$suspendProgram'],
   emscripten_sleep: function(milliseconds) {
     return suspendProgram(function(resume) { setTimeout(resume, milliseconds); });
   },
-#endif
 });

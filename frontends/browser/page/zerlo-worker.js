@@ -75,6 +75,7 @@ importScripts(zerloFile("zerlo-calls.js"));
       compiled(module);
     },
     run(args) {
+      Module.zerloRun = (Module.zerloRun || 0) + 1;
       runStarted = false;
       runStart = performance.now();
       runOn = true;
