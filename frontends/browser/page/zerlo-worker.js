@@ -17,6 +17,7 @@ importScripts(zerloFile("zerlo-calls.js"));
   let afterYield = null;  // resumes the program after the worker's turn
   let runStarted = false;
   let runStart = 0;
+  let runStack = null;  // the stack pointer where the first run started
 
   // A message to this worker comes back at once, unlike a nested timer.
   const channel = new MessageChannel();
@@ -76,6 +77,12 @@ importScripts(zerloFile("zerlo-calls.js"));
     },
     run(args) {
       Module.zerloRun = (Module.zerloRun || 0) + 1;
+      // A run left unwound at a wait (Asyncify) leaves the stack pointer where its frames
+      // were: every run starts from the stack the first one started from.
+      if (Module.stackSave) {
+        if (runStack === null) runStack = Module.stackSave();
+        else Module.stackRestore(runStack);
+      }
       runStarted = false;
       runStart = performance.now();
       runOn = true;
