@@ -35,7 +35,12 @@ emcmake cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OF
   -DZERLO_WASM_WAITS=asyncify "-DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=1 --profiling-funcs" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 rm -f "$check/zerlo.js"
-link="$(cmake --build "$check" --target zerlo 2>&1)"
+# emcc finds its JavaScript tools (acorn) through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+if ! link="$(cmake --build "$check" --target zerlo 2>&1)"; then
+  echo "$link" >&2
+  exit 1
+fi
 if grep "Asyncify.*list contained" <<<"$link"; then
   echo "names on the Asyncify list that the program no longer has" >&2
   exit 1
