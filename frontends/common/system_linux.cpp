@@ -13,8 +13,6 @@
 
 #include "frontends/common/system.h"
 
-extern char** environ;
-
 namespace zerlo {
 namespace {
 
@@ -32,17 +30,6 @@ int systemMajorVersion() {
     if (uname(&name) != 0) return 0;
     return std::atoi(name.release);
 }
-
-std::vector<std::string> systemEnvironment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    return entries;
-}
-
-void setSystemEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
-
-void removeSystemEnvironment(const char* name) { unsetenv(name); }
 
 void systemSleep(std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); }
 

@@ -7,8 +7,6 @@
 
 #include "frontends/common/system.h"
 
-extern char** environ;
-
 namespace zerlo {
 namespace {
 
@@ -28,18 +26,7 @@ EM_JS(int, hostSystemMajorVersion, (), {
 
 int systemMajorVersion() { return hostSystemMajorVersion(); }
 
-std::vector<std::string> systemEnvironment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    return entries;
-}
-
 // In a web page a sleep must give the browser its turn (a program built with Asyncify).
-void setSystemEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
-
-void removeSystemEnvironment(const char* name) { unsetenv(name); }
-
 void systemSleep(std::chrono::nanoseconds duration) {
     if (emscripten_has_asyncify() != 0) {
         emscripten_sleep(static_cast<unsigned>(duration.count() / 1'000'000));

@@ -1,0 +1,21 @@
+// The environment calls of system.h on POSIX systems: Linux and WebAssembly.
+#include <cstdlib>
+
+#include "frontends/common/system.h"
+
+extern char** environ;
+
+namespace zerlo {
+
+std::vector<std::string> systemEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
+}
+
+void setSystemEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
+
+void removeSystemEnvironment(const char* name) { unsetenv(name); }
+
+}  // namespace zerlo
