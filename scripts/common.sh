@@ -11,11 +11,15 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$ZERLO_JOBS}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$((ZERLO_JOBS + 2))}"
 
 # The dev build's program (preset dev), which the browser and cross suites compare their
-# programs with; built when missing.
-dev_program="$root/build/dev/zerlo"
+# programs with. ensure_dev_program [TARGET...] builds the programs named (zerlo when none
+# is) that the dev build lacks.
+dev_build="$root/build/dev"
+dev_program="$dev_build/zerlo"
 ensure_dev_program() {
-  [[ -x "$dev_program" ]] && return 0
-  echo "Building $dev_program"
+  local target missing=()
+  for target in "${@:-zerlo}"; do [[ -x "$dev_build/$target" ]] || missing+=("$target"); done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  echo "Building ${missing[*]} in $dev_build"
   cmake --preset dev -S "$root" >/dev/null
-  cmake --build --preset dev --target zerlo >/dev/null
+  cmake --build --preset dev --target "${missing[@]}" >/dev/null
 }

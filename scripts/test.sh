@@ -77,7 +77,7 @@ stage_cross() {
   # one's build: two fetching at once remove each other's files.
   for arch in "${arches[@]}"; do
     [[ "$arch" == windows-* ]] || continue
-    ZERLO_NATIVE_PROGRAM="$dev_program" ZERLO_CROSS_JOBS="$ZERLO_JOBS" "$root/scripts/cross.sh" "$arch" build
+    "$root/scripts/cross.sh" "$arch" build
     break
   done
   cross_share=$(((ZERLO_JOBS + ${#arches[@]} - 1) / ${#arches[@]}))
@@ -85,9 +85,7 @@ stage_cross() {
 }
 cross_run() {
   local start="$SECONDS"
-  # scripts/windows.sh takes its native program and jobs by its own variables.
   CMAKE_BUILD_PARALLEL_LEVEL="$cross_share" CTEST_PARALLEL_LEVEL="$((cross_share + 2))" \
-    ZERLO_CROSS_JOBS="$cross_share" ZERLO_NATIVE_PROGRAM="$dev_program" \
     "$root/scripts/cross.sh" "$1" &&
     echo "suite time (build and tests): $((SECONDS - start)) s"
 }

@@ -10,29 +10,20 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="$root/build/wasm-page"
-native="$root/build/dev"
 web="$root/build/web"
 
-# The page's program in the build folder $1, waiting by $2 (ZERLO_WASM_WAITS), with any
-# further CMake options.
+# The page's program by the preset $1 of CMakePresets.json, in build/$1.
 build_program() {
-  local folder="$1" waits="$2"
-  shift 2
-  # emcc finds its JavaScript tools (acorn) through NODE_PATH; node 20 refuses the test
-  # emulator option emcmake sets, so it is given here.
-  export NODE_PATH=/usr/share/nodejs
-  emcmake cmake -S "$root" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
-    -DZERLO_WASM_WAITS="$waits" "$@" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
-  cmake --build "$folder" --target zerlo >/dev/null
+  cmake --preset "$1" -S "$root" >/dev/null
+  cmake --build --preset "$1" >/dev/null
 }
 
 # Both builds of the program: zerlo (Asyncify) and zerlo-jspi (JSPI), which the page
 # chooses between (zerlo-calls.js).
 build_page() {
   "$root/scripts/setup.sh" web
-  build_program "$build" asyncify
-  build_program "$build-jspi" jspi
+  build_program wasm-page
+  build_program wasm-page-jspi
   rm -rf "$web"
   mkdir -p "$web"
   cp "$build/zerlo.js" "$build/zerlo.wasm" "$root"/frontends/browser/page/* "$web/"
@@ -46,15 +37,12 @@ build_page() {
 
 # The page's icons, drawn by the native program as the package's are (packaging/icon.keys).
 draw_icons() {
-  if [[ ! -f "$native/CMakeCache.txt" ]]; then
-    cmake --preset dev -S "$root" >/dev/null
-  fi
-  cmake --build "$native" --target zerlo zerlo_scale_picture >/dev/null
+  ensure_dev_program zerlo zerlo_scale_picture
   local screen
   screen="$(mktemp --suffix=.png)"
-  "$native/zerlo" --headless --keys "$root/packaging/icon.keys" --screenshot "$screen"
+  "$dev_program" --headless --keys "$root/packaging/icon.keys" --screenshot "$screen"
   for size in 192 512; do
-    "$native/zerlo_scale_picture" "$screen" "$web/icon-$size.png" "$size" 168 45 264 110
+    "$dev_build/zerlo_scale_picture" "$screen" "$web/icon-$size.png" "$size" 168 45 264 110
   done
   rm -f "$screen"
 }

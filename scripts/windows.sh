@@ -15,10 +15,11 @@
 # (tests/windows_installer_test.sh).
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
-# The suite compares the program with the native one, build/normal/zerlo (built here), or
-# the one named by ZERLO_NATIVE_PROGRAM (then taken as it is).
+# The build is preset windows-ARCH of CMakePresets.json. The suite compares the program
+# with the native one, build/dev/zerlo (built when missing), or the one named by
+# ZERLO_NATIVE_PROGRAM (then taken as it is). ZERLO_JOBS sets the parallel jobs.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arch="${1:-}"
 action="${2:-test}"
 
@@ -35,7 +36,6 @@ esac
 build="$root/build/windows-$arch"
 deps="$root/build/windows-deps/$arch"
 sources="$root/build/windows-deps/sources"
-jobs="${ZERLO_CROSS_JOBS:-6}"
 version="$(sed -n 's/^project(zerlo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 package_name="zerlo-$version-windows-$arch"
 
@@ -136,7 +136,7 @@ build_libraries() {
   cmake -S "$(source_tree libpng1.6)" -B "$work/libpng" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >/dev/null
-  cmake --build "$work/libpng" -j"$jobs" --target install >/dev/null
+  cmake --build "$work/libpng" --target install >/dev/null
 
   # giflib's library is its handful of C files, and its Makefile is for the host.
   local gif
@@ -150,7 +150,7 @@ build_libraries() {
   cmake -S "$(source_tree libsdl2)" -B "$work/sdl2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
     -DSDL_TEST=OFF >/dev/null
-  cmake --build "$work/sdl2" -j"$jobs" --target install >/dev/null
+  cmake --build "$work/sdl2" --target install >/dev/null
 
   # The licences that go into the packages beside the program.
   mkdir -p "$deps/licences"
@@ -193,22 +193,19 @@ install_packages
 [[ "$action" == install ]] && exit 0
 build_libraries
 
-# The native program, for the test that the Windows one writes the same files.
-native="${ZERLO_NATIVE_PROGRAM:-}"
-if [[ -z "$native" ]]; then
-  native="$root/build/normal/zerlo"
-  cmake -S "$root" -B "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build/normal" -j"$jobs" --target zerlo >/dev/null
-fi
+# The native program, for the test that the Windows one writes the same files: the
+# preset's, build/dev/zerlo, unless the caller names another, given on the command line.
+native="${ZERLO_NATIVE_PROGRAM:-$dev_program}"
+[[ -n "${ZERLO_NATIVE_PROGRAM:-}" ]] || ensure_dev_program
 
+# The emulator is given on the command line: it is the wine set-up above, which this
+# script runs wine with itself.
 # The terminal front-end builds for the Windows console (terminal_session_windows.cpp)
 # but is left out: under wine's console in tmux its picture came out garbled and it did
 # not answer keys, and it has not been tried on Windows itself.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/windows-$arch.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
-  -DZERLO_BENCH=OFF -DZERLO_WINDOW=ON -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
-cmake --build "$build" -j"$jobs" >/dev/null
+cmake --preset "windows-$arch" -S "$root" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+  -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
+cmake --build --preset "windows-$arch" >/dev/null
 # The window's SDL2 is a DLL beside the program (and the tests), as a user has it.
 cp "$deps/bin/SDL2.dll" "$build/"
 cp "$deps/bin/SDL2.dll" "$build/tests/"
@@ -217,7 +214,7 @@ package
 start_wine
 [[ "$action" == package ]] && exit 0
 rm -f "$retry_log"
-(cd "$build" && ctest --output-on-failure -j"$jobs" -LE long)
+(cd "$root" && ctest --preset "windows-$arch")
 if [[ -f "$retry_log" ]]; then
   echo "wine started $(wc -l <"$retry_log") test program(s) again after a start that failed:"
   cat "$retry_log"

@@ -4,7 +4,7 @@
 // native portable pass (bench/, wholePass/portable) measured in the same run; and a run
 // shown on the page against the same run headless in the worker.
 // Usage: node measure.mjs [REPETITIONS]   (after scripts/web.sh build and a native build
-// with the benchmarks: ZERLO_BENCH, default build/normal/bench/zerlo_bench)
+// with the benchmarks: ZERLO_BENCH, default build/dev/bench/zerlo_bench)
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -12,7 +12,7 @@ import { gzipSync } from "node:zlib";
 import { launchChromium, root, serveWebFolder, webFolder } from "./support.mjs";
 
 const repetitions = Number(process.argv[2] ?? 7);
-const bench = process.env.ZERLO_BENCH ?? join(root, "build/normal/bench/zerlo_bench");
+const bench = process.env.ZERLO_BENCH ?? join(root, "build/dev/bench/zerlo_bench");
 const ellipse = " 0.2,0,4,0,0,-1";
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kib = (bytes) => (bytes / 1024).toFixed(1) + " KiB";

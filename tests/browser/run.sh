@@ -31,13 +31,10 @@ done
 # stops the run at the wait. Every name on it must still be in the program.
 echo "=== the Asyncify list, by the page's tests on a build with Asyncify's assertions"
 check="$root/build/wasm-page-check"
-emcmake cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=Release -DZERLO_TESTS=OFF \
-  -DZERLO_WASM_WAITS=asyncify "-DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=1 --profiling-funcs" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
+cmake --preset wasm-page-check -S "$root" >/dev/null
+# Linked again each time, for the link's own messages about the list.
 rm -f "$check/zerlo.js"
-# emcc finds its JavaScript tools (acorn) through NODE_PATH.
-export NODE_PATH=/usr/share/nodejs
-if ! link="$(cmake --build "$check" --target zerlo 2>&1)"; then
+if ! link="$(cmake --build --preset wasm-page-check 2>&1)"; then
   echo "$link" >&2
   exit 1
 fi
