@@ -68,9 +68,12 @@ async function openAtPrompt() {
   return opened;
 }
 
+// The page's files and its own Blob copies (the program's script) only.
 function expectOwnRequestsOnly({ requests, errors }) {
   assert.deepEqual(errors, []);
-  for (const url of requests) assert.ok(url.startsWith(served.origin + "/"), url);
+  for (const url of requests) {
+    assert.ok(url.startsWith(served.origin + "/") || url.startsWith(`blob:${served.origin}/`), url);
+  }
 }
 
 test("typed keys with è and Backspace draw the native picture, then n ends the run", async () => {
@@ -381,6 +384,66 @@ test("after a first visit the page opens with the server stopped (service worker
     own.server.close();
   }
 });
+
+// A page of a server of its own, so that its first load comes from the server, not from an
+// earlier test's service worker.
+async function withOwnServer(body) {
+  const own = await serveWebFolder();
+  const page = await chrome.context.newPage();
+  try {
+    await body(page, own.origin);
+  } finally {
+    await page.close();
+    own.server.close();
+  }
+}
+
+test("the program's script and WebAssembly are fetched once a load, by the page and its worker", () =>
+  withOwnServer(async (page, origin) => {
+    const programFiles = [`/${pageBuild}.js`, `/${pageBuild}.wasm`];
+    let fetched = [];
+    page.on("request", (request) => {
+      if (request.url().startsWith(origin + "/")) fetched.push(new URL(request.url()).pathname);
+    });
+    const fromServiceWorker = new Set();
+    page.on("response", (response) => {
+      if (response.fromServiceWorker()) fromServiceWorker.add(new URL(response.url()).pathname);
+    });
+    const fetchesOfLoad = async (load) => {
+      fetched = [];
+      await load();
+      await waitForText(page, "Premi un tasto");
+      return programFiles.map((name) => `${name} ${fetched.filter((path) => path === name).length}`);
+    };
+    const once = programFiles.map((name) => `${name} 1`);
+    assert.deepEqual(await fetchesOfLoad(() => page.goto(origin + "/")), once);
+    // A reload the service worker serves is a load of its own.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    assert.deepEqual(await fetchesOfLoad(() => page.reload()), once);
+    assert.deepEqual(programFiles.filter((name) => !fromServiceWorker.has(name)), []);
+  }));
+
+test("the page shows that it is loading while the WebAssembly is held back, until the help screen", () =>
+  withOwnServer(async (page, origin) => {
+    let release;
+    const held = new Promise((done) => { release = done; });
+    await page.route(`${origin}/${pageBuild}.wasm`, async (route) => {
+      await held;
+      await route.continue();
+    });
+    try {
+      await page.goto(origin + "/");
+      await page.waitForSelector("#loading", { state: "visible" });
+      assert.equal(await page.evaluate(() => window.zerloState()), "loading");
+      assert.equal(await screenText(page), "");
+      release();
+      await waitForText(page, "Premi un tasto");
+      assert.equal(await page.isVisible("#loading"), false);
+      assert.equal(await page.evaluate(() => window.zerloState()), "running");
+    } finally {
+      release();
+    }
+  }));
 
 test("zerlo.html, the page in one file, draws the ellipse from a file:// address", async () => {
   const page = await chrome.context.newPage();

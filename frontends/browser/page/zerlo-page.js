@@ -136,6 +136,13 @@ var Module = {};
     // A server that does not call it application/wasm: compiled from the bytes.
     .catch(() => fetch(file(zerloBuild + ".wasm")).then((response) => response.arrayBuffer())
                                                   .then((bytes) => WebAssembly.compile(bytes)));
+  // The program's script, fetched once: the page runs it and its worker is handed the same
+  // copy, as a Blob address (the page in one file has its data: address already).
+  const programScript = window.zerloFiles ? Promise.resolve(file(zerloBuild + ".js"))
+    : fetch(zerloBuild + ".js").then((response) => {
+      if (!response.ok) throw new Error(zerloBuild + ".js: " + response.status);
+      return response.arrayBuffer();
+    }).then((bytes) => URL.createObjectURL(new Blob([bytes], { type: "text/javascript" })));
   let worker = null;
   const send = (message) => worker && worker.postMessage(message);
 
@@ -160,6 +167,8 @@ var Module = {};
       workerDied(event.message || "the worker failed");
     };
     worker.onmessageerror = () => workerDied("a message could not be read");
+    const started = worker;
+    programScript.then((url) => started.postMessage({ program: url }));
     compiled.then((module) => send({ module }));
   }
   Module.instantiateWasm = zerloInstantiateFrom(compiled, zerloBuild);
@@ -513,8 +522,11 @@ var Module = {};
   };
   document.body.dataset.state = "loading";
   document.body.dataset.build = zerloBuild;
-  document.body.append(Object.assign(document.createElement("script"),
-                                     { src: file(zerloBuild + ".js") }));
+  programScript.then((url) => {
+    document.body.append(Object.assign(document.createElement("script"), { src: url }));
+  }, (error) => {
+    loading.textContent = "Zerlo could not be loaded (" + error.message + ").";
+  });
   startWorker();
 
   // Offline: the page's files kept by a service worker (not for a page opened from disk).

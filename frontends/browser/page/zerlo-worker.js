@@ -72,6 +72,10 @@ importScripts(zerloFile("zerlo-calls.js"));
 
   // The page's messages, in the order it sent them.
   const handlers = {
+    // The program's script, the copy the page fetched (zerlo-page.js).
+    program(url) {
+      importScripts(url);
+    },
     module(module) {
       compiled(module);
     },
@@ -154,5 +158,4 @@ importScripts(zerloFile("zerlo-calls.js"));
     onRuntimeInitialized: () => postMessage({ ready: true }),
     instantiateWasm: zerloInstantiateFrom(programCompiled, build),
   };
-  importScripts(zerloFile(build + ".js"));
 })();
