@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The WebAssembly build's tests: the core suite under node (preset wasm, build/wasm), then the page in
 # headless Chromium against the native program (node --test, page.test.mjs) on each build
-# of the program, and on one that checks the Asyncify list.
+# of the program (presets wasm-page and wasm-page-jspi, by scripts/web.sh), and on one that
+# checks the Asyncify list (preset wasm-page-check).
 # Usage: tests/browser/run.sh   (the native program: ZERLO_NATIVE, default build/dev/zerlo,
 # built when missing)
 set -euo pipefail
