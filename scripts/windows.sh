@@ -47,7 +47,8 @@ export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all WINELOADER=
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The tests run through tests/wine_emulator.sh, which starts a program again when wine's
 # loader ended without starting it (it says how it knows); the retries are noted in
-# build/windows-ARCH/wine-retries.log.
+# build/windows-ARCH/wine-retries.log. The build is given the emulator on its command line,
+# not by its preset: it is the wine set-up above, which this script runs wine with itself.
 retry_log="$build/wine-retries.log"
 emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINELOADER=$loader"
 emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;ZERLO_WINE_RETRY_LOG=$retry_log"
@@ -198,13 +199,12 @@ build_libraries
 native="${ZERLO_NATIVE_PROGRAM:-$dev_program}"
 [[ -n "${ZERLO_NATIVE_PROGRAM:-}" ]] || ensure_dev_program
 
-# The emulator is given on the command line: it is the wine set-up above, which this
-# script runs wine with itself.
 # The terminal front-end builds for the Windows console (terminal_session_windows.cpp)
 # but is left out: under wine's console in tmux its picture came out garbled and it did
 # not answer keys, and it has not been tried on Windows itself.
-cmake --preset "windows-$arch" -S "$root" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
-  -DZERLO_TERMINAL=OFF -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
+cmake --preset "windows-$arch" -S "$root" \
+  -DZERLO_TERMINAL=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build --preset "windows-$arch" >/dev/null
 # The window's SDL2 is a DLL beside the program (and the tests), as a user has it.
 cp "$deps/bin/SDL2.dll" "$build/"
