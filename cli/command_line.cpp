@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "cli/front_ends.h"
 #include "cli/options.h"
@@ -29,6 +30,12 @@ constexpr int statusOutputError = 1;
 // it did on a fast 386.
 constexpr const char* defaultRecordingPace = "386";
 
+// The program's messages, by C's streams: iostreams would bring their locales into the
+// page's program, a third of its code, for these lines alone.
+void print(std::FILE* stream, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stream);
+}
+
 // Writes the bytes to the file, or to standard output for "-": "" or why it failed.
 std::string writeText(const std::string& path, const std::string& text) {
     std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
@@ -41,8 +48,8 @@ std::string writeText(const std::string& path, const std::string& text) {
 }
 
 void reportWriteError(const char* what, const std::string& path, const std::string& error) {
-    std::cerr << "zerlo: cannot write the " << what << " "
-              << (path == "-" ? "to standard output" : path) << ": " << error << "\n";
+    print(stderr, {"zerlo: cannot write the ", what, " ", path == "-" ? "to standard output" : path,
+                   ": ", error, "\n"});
 }
 
 // The picture and the text rows, written when the run has ended.
@@ -126,8 +133,8 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
         std::unique_ptr<FrontEnd> frontEnd =
             options.frontEnd->open(options.frontEndOptions(), error);
         if (!frontEnd)
-            std::cerr << "zerlo: cannot open the " << options.frontEnd->name
-                      << " front-end: " << error << "\n";
+            print(stderr,
+                  {"zerlo: cannot open the ", options.frontEnd->name, " front-end: ", error, "\n"});
         return frontEnd;
     }
     for (const FrontEndEntry* entry : frontEnds()) {
@@ -135,11 +142,10 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
         if (std::unique_ptr<FrontEnd> frontEnd = entry->open(options.frontEndOptions(), error))
             return frontEnd;
         if (debugOutputWanted())
-            std::cerr << "zerlo: cannot open the " << entry->name << " front-end: " << error
-                      << "\n";
+            print(stderr, {"zerlo: cannot open the ", entry->name, " front-end: ", error, "\n"});
     }
-    std::cerr << "zerlo: no display and no terminal to run in; use --headless with --type or "
-                 "--keys\n";
+    print(stderr, {"zerlo: no display and no terminal to run in; use --headless with --type or "
+                   "--keys\n"});
     return nullptr;
 }
 
@@ -151,23 +157,23 @@ int runCommandLine(int argc, char** argv) {
     std::string error;
     const std::optional<Options> options = parseOptions(arguments, error);
     if (!options) {
-        std::cerr << "zerlo: " << error << "\nTry 'zerlo --help' for more information.\n";
+        print(stderr, {"zerlo: ", error, "\nTry 'zerlo --help' for more information.\n"});
         return statusCommandLineError;
     }
     if (options->help) {
-        std::cout << usageText();
+        print(stdout, {usageText()});
         return 0;
     }
     if (options->version) {
-        std::cout << "zerlo " << ZERLO_VERSION << "\n";
+        print(stdout, {"zerlo " ZERLO_VERSION "\n"});
         return 0;
     }
 
     for (const auto& [path, what] : {std::pair{options->screenshotPath, "--screenshot -"},
                                      std::pair{options->recordPath, "--record -"}}) {
         if (path != "-" || isatty(STDOUT_FILENO) != 1) continue;
-        std::cerr << "zerlo: " << what << ": standard output is a terminal, not a place for a "
-                  << "picture\nTry 'zerlo --help' for more information.\n";
+        print(stderr, {"zerlo: ", what, ": standard output is a terminal, not a place for a ",
+                       "picture\nTry 'zerlo --help' for more information.\n"});
         return statusCommandLineError;
     }
 
