@@ -18,17 +18,26 @@ build_program() {
   cmake --build --preset "$1" >/dev/null
 }
 
-# Both builds of the program: zerlo (Asyncify) and zerlo-jspi (JSPI), which the page
-# chooses between (zerlo-calls.js).
+# The builds of the program, which the page chooses between (zerlo-calls.js): zerlo
+# (Asyncify) and zerlo-jspi (JSPI), and zerlo-scalar (Asyncify) for browsers without SIMD.
 build_page() {
   "$root/scripts/setup.sh" web
   build_program wasm-page
   build_program wasm-page-jspi
+  build_program wasm-page-scalar
+  # binaryen's validation without SIMD refuses any SIMD instruction left in it.
+  if ! wasm-opt --all-features --disable-simd "$build-scalar/zerlo.wasm" -o /dev/null 2>/dev/null; then
+    echo "zerlo-scalar.wasm has SIMD instructions" >&2
+    exit 1
+  fi
   rm -rf "$web"
   mkdir -p "$web"
   cp "$build/zerlo.js" "$build/zerlo.wasm" "$root"/frontends/browser/page/* "$web/"
-  cp "$build-jspi/zerlo.js" "$web/zerlo-jspi.js"
-  cp "$build-jspi/zerlo.wasm" "$web/zerlo-jspi.wasm"
+  local other
+  for other in jspi scalar; do
+    cp "$build-$other/zerlo.js" "$web/zerlo-$other.js"
+    cp "$build-$other/zerlo.wasm" "$web/zerlo-$other.wasm"
+  done
   draw_icons
   stamp_service_worker
   precompress

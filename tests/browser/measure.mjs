@@ -1,8 +1,8 @@
 // The page's size and speed, for docs/DEVELOPMENT.md, for each build of the program
-// (zerlo-jspi, zerlo): the gzip size of the files the page loads, the time from loading to
-// the help screen, and one pass of the ellipse headless in the page's worker against the
-// native portable pass (bench/, wholePass/portable) measured in the same run; and a run
-// shown on the page against the same run headless in the worker.
+// (zerlo-jspi, zerlo, zerlo-scalar): the gzip size of the files the page loads, the time
+// from loading to the help screen, and one pass of the ellipse headless in the page's
+// worker against the native portable pass (bench/, wholePass/portable) measured in the
+// same run; and a run shown on the page against the same run headless in the worker.
 // Usage: node measure.mjs [REPETITIONS]   (after scripts/web.sh build and a native build
 // with the benchmarks: ZERLO_BENCH, default build/dev/bench/zerlo_bench)
 import { execFileSync } from "node:child_process";
@@ -78,7 +78,7 @@ async function measure(build, served) {
 const served = await serveWebFolder();
 const native = nativePasses();
 const results = [];
-for (const build of ["zerlo-jspi", "zerlo"]) results.push([build, await measure(build, served)]);
+for (const build of ["zerlo-jspi", "zerlo", "zerlo-scalar"]) results.push([build, await measure(build, served)]);
 native.push(...nativePasses());
 served.server.close();
 

@@ -26,6 +26,11 @@ for build in zerlo-jspi zerlo; do
   echo "--- $build"
   (cd "$here" && ZERLO_PAGE_BUILD="$build" ZERLO_NATIVE="$native" node --test)
 done
+# The build for browsers without SIMD, which the page takes when SIMD is hidden from it: one
+# run typed by keys against the native picture.
+echo "--- zerlo-scalar"
+(cd "$here" && ZERLO_PAGE_BUILD=zerlo-scalar ZERLO_NATIVE="$native" \
+  node --test --test-name-pattern="^typed keys with")
 
 # The Asyncify list (frontends/browser/asyncify_functions.txt) holds every function that
 # is on the stack at a wait in the page's tests: with Asyncify's assertions, one left out

@@ -24,8 +24,9 @@ const types = {
 };
 
 // The build of the program the page is to run (ZERLO_PAGE_BUILD): zerlo-jspi, which the
-// page chooses where the browser has JSPI, as Chromium does, or zerlo (Asyncify), which it
-// chooses when WebAssembly.Suspending is hidden from it.
+// page chooses where the browser has JSPI, as Chromium does; zerlo (Asyncify), which it
+// chooses when WebAssembly.Suspending is hidden from it; or zerlo-scalar, which it chooses
+// when WebAssembly.validate also refuses its SIMD module, as in a browser without SIMD.
 export const pageBuild = process.env.ZERLO_PAGE_BUILD ?? "zerlo-jspi";
 
 // Serves the page's folder on 127.0.0.1 at a free port, each file's .gz copy (which
@@ -77,7 +78,8 @@ export async function launchChromium(viewport = { width: 1000, height: 800 }, de
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args, viewport, ...device,
   });
-  if (build === "zerlo") await context.addInitScript(() => { delete WebAssembly.Suspending; });
+  if (build !== "zerlo-jspi") await context.addInitScript(() => { delete WebAssembly.Suspending; });
+  if (build === "zerlo-scalar") await context.addInitScript(() => { WebAssembly.validate = () => false; });
   context.setDefaultTimeout(patience);
   return {
     context,
