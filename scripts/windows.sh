@@ -91,8 +91,8 @@ install_packages() {
 
 # Debian's own source packages of the libraries, fetched with an apt set-up of this
 # folder's own: the system's archives as deb-src lines, lists and cache kept here. The
-# security archive may lack the sources of its newest builds; then the release's are
-# taken.
+# security archive may lack the sources of its newest builds (apt's 404 is not shown);
+# then the release's are taken.
 fetch_sources() {
   local apt="$sources/apt" list package
   [[ -f "$sources/.complete" ]] && return 0
@@ -118,7 +118,8 @@ fetch_sources() {
   apt_sources all update -qq
   apt_sources release update -qq
   for package in libpng1.6 giflib libsdl2; do
-    (cd "$sources" && { apt_sources all source -qq "$package" || apt_sources release source -qq "$package"; } >/dev/null)
+    (cd "$sources" && { apt_sources all source -qq "$package" 2>/dev/null ||
+                       apt_sources release source -qq "$package"; } >/dev/null)
   done
   touch "$sources/.complete"
 }
