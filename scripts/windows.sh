@@ -200,11 +200,10 @@ build_libraries
 native="${ZERLO_NATIVE_PROGRAM:-$dev_program}"
 [[ -n "${ZERLO_NATIVE_PROGRAM:-}" ]] || ensure_dev_program
 
-# The terminal front-end builds for the Windows console (terminal_session_windows.cpp)
-# but is left out: under wine's console in tmux its picture came out garbled and it did
-# not answer keys, and it has not been tried on Windows itself.
+# The terminal front-end writes the Windows console cell by cell and reads its key events
+# (terminal_session_windows.cpp); tested under wine's console in tmux, not on Windows.
 cmake --preset "windows-$arch" -S "$root" \
-  -DZERLO_TERMINAL=OFF \
+  -DZERLO_TERMINAL=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build --preset "windows-$arch" >/dev/null
 # The window's SDL2 is a DLL beside the program (and the tests), as a user has it.

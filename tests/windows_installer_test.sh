@@ -22,7 +22,7 @@ wineserver -w
 for file in zerlo.exe SDL2.dll README.md LICENSE.txt uninstall.exe licences/libpng.txt; do
   [[ -f "$installed/$file" ]] || fail "the install has no $file"
 done
-for entry in "Zerlo.lnk" "Uninstall Zerlo.lnk"; do
+for entry in "Zerlo.lnk" "Zerlo in the console.lnk" "Uninstall Zerlo.lnk"; do
   [[ -f "$menu/$entry" ]] || fail "the install made no Start-menu entry $entry"
 done
 "$wine" reg query "$key" /v DisplayVersion >/dev/null 2>&1 || fail "the install wrote no uninstall entry"

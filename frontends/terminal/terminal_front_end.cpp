@@ -31,8 +31,7 @@ public:
     TerminalFrontEnd(const FrontEndOptions& options, std::unique_ptr<TerminalSession> session)
         : FrontEnd(options.typeAhead),
           session_(std::move(session)),
-          writer_(colourDepthOf(std::getenv("TERM"), std::getenv("COLORTERM"),
-                                std::getenv("NO_COLOR"))) {}
+          writer_(session_->colourDepth()) {}
 
     ~TerminalFrontEnd() override { session_->restore(); }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontends/terminal/terminal_screen_codes.h"
@@ -285,6 +286,10 @@ std::optional<TerminalSession::Size> TerminalSession::size() const {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
     return Size{size.ws_col, size.ws_row};
+}
+
+ColourDepth TerminalSession::colourDepth() const {
+    return colourDepthOf(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
 }
 
 bool TerminalSession::takeRedraw() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_frame.h"
+
 namespace zerlo {
 
 class TerminalSession {
@@ -39,6 +41,9 @@ public:
         int rows = 0;
     };
     std::optional<Size> size() const;
+
+    // The colours the terminal shows.
+    ColourDepth colourDepth() const;
 
     // Whether the terminal must be written whole since the last call: it changed its size,
     // or the process continued after a stop.

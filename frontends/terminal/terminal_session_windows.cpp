@@ -1,25 +1,138 @@
-// The terminal session on the Windows console: virtual-terminal output and input (the
-// console reads and writes the same escape sequences as a terminal), UTF-8 as the output
-// code page, keys and size changes read as console events, and the console's modes and
-// code page given back on every way out: the end of the session, the close and break
-// events, and the end of the process.
+// The terminal session on the Windows console. The console is written cell by cell through
+// its own calls (an EscapeReader turns the front-end's escape sequences into them), so the
+// picture does not depend on the console taking escape sequences, which wine's console and
+// consoles before Windows 10 do not: they print them as text. Keys are read as console key
+// events and turned into the bytes a terminal sends for them. The console's input mode,
+// cursor and screen are given back on every way out: the end of the session, the close and
+// break events, and the end of the process.
 #include <windows.h>
 
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "frontends/common/utf8.h"
+#include "frontends/terminal/escape_reader.h"
 #include "frontends/terminal/terminal_screen_codes.h"
 #include "frontends/terminal/terminal_session.h"
 
 namespace zerlo {
 namespace {
 
+// The console's screen as the front-end's escape sequences change it.
+class ConsoleScreen final : public ScreenOperations {
+public:
+    HANDLE output = INVALID_HANDLE_VALUE;
+    WORD savedAttributes = 0x07;
+    CONSOLE_CURSOR_INFO savedCursor{};
+    bool failed = false;
+
+    void writeText(int row, int column, std::u32string_view text,
+                   ScreenAttributes attributes) override {
+        const SMALL_RECT window = currentWindow();
+        const int room = window.Right - window.Left + 1 - (column - 1);
+        if (room <= 0) return;
+        std::wstring units;
+        for (const char32_t character : text.substr(0, static_cast<std::size_t>(room)))
+            units.push_back(character < 0x10000 ? static_cast<wchar_t>(character) : L'?');
+        const COORD at = cell(window, row, column);
+        DWORD done = 0;
+        const auto length = static_cast<DWORD>(units.size());
+        if (WriteConsoleOutputCharacterW(output, units.data(), length, at, &done) == 0 ||
+            FillConsoleOutputAttribute(output, attributeOf(attributes), length, at, &done) == 0)
+            failed = true;
+    }
+
+    void erase(ScreenAttributes attributes) override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(output, &info) == 0) {
+            failed = true;
+            return;
+        }
+        const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(output, L' ', cells, COORD{0, 0}, &done);
+        FillConsoleOutputAttribute(output, attributeOf(attributes), cells, COORD{0, 0}, &done);
+    }
+
+    void showCursor(bool shown) override {
+        CONSOLE_CURSOR_INFO cursor = savedCursor;
+        cursor.bVisible = shown ? TRUE : FALSE;
+        SetConsoleCursorInfo(output, &cursor);
+    }
+
+    // The main screen's visible part is kept while the alternate screen is shown, and
+    // written back when it is left.
+    void useAlternateScreen(bool alternate) override {
+        if (alternate == !kept.empty()) return;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(output, &info) == 0) return;
+        if (alternate) {
+            keptWindow = info.srWindow;
+            keptCursor = info.dwCursorPosition;
+            kept.resize(static_cast<std::size_t>(width(keptWindow)) * height(keptWindow));
+            SMALL_RECT area = keptWindow;
+            if (ReadConsoleOutputW(output, kept.data(), size(keptWindow), COORD{0, 0}, &area) == 0)
+                kept.clear();
+            return;
+        }
+        SMALL_RECT area = keptWindow;
+        WriteConsoleOutputW(output, kept.data(), size(keptWindow), COORD{0, 0}, &area);
+        SetConsoleCursorPosition(output, keptCursor);
+        kept.clear();
+    }
+
+    // Kept inside the window: after a row's last column the cursor waits at its edge.
+    void placeCursor(int row, int column) override {
+        const SMALL_RECT window = currentWindow();
+        SetConsoleCursorPosition(output, cell(window, std::min<int>(row, height(window)),
+                                              std::min<int>(column, width(window))));
+    }
+
+private:
+    static SHORT width(const SMALL_RECT& window) {
+        return static_cast<SHORT>(window.Right - window.Left + 1);
+    }
+    static SHORT height(const SMALL_RECT& window) {
+        return static_cast<SHORT>(window.Bottom - window.Top + 1);
+    }
+    static COORD size(const SMALL_RECT& window) { return COORD{width(window), height(window)}; }
+    static COORD cell(const SMALL_RECT& window, int row, int column) {
+        return COORD{static_cast<SHORT>(window.Left + column - 1),
+                     static_cast<SHORT>(window.Top + row - 1)};
+    }
+
+    SMALL_RECT currentWindow() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(output, &info);
+        return info.srWindow;
+    }
+
+    // The console's attribute: the PC's colour order and intensity bit, which the console
+    // shares; the console's own colours where the attributes name none.
+    WORD attributeOf(ScreenAttributes attributes) const {
+        int foreground = attributes.foreground < 0 ? savedAttributes & 0x0F : attributes.foreground;
+        int background =
+            attributes.background < 0 ? (savedAttributes >> 4) & 0x0F : attributes.background;
+        if (attributes.reverse) std::swap(foreground, background);
+        return static_cast<WORD>(foreground | (background << 4));
+    }
+
+    std::vector<CHAR_INFO> kept;
+    SMALL_RECT keptWindow{};
+    COORD keptCursor{};
+};
+
 struct ConsoleState {
     HANDLE input = INVALID_HANDLE_VALUE;
-    HANDLE output = INVALID_HANDLE_VALUE;
     DWORD savedInputMode = 0;
-    DWORD savedOutputMode = 0;
-    UINT savedOutputCodePage = 0;
+    ConsoleScreen screen;
+    EscapeReader reader;
+    // Set by the break event's handler, which runs on a thread of its own.
+    HANDLE breakEvent = nullptr;
+    std::atomic<int> breaks{0};
     bool active = false;
     bool alternate = false;
     bool gone = false;
@@ -29,15 +142,8 @@ struct ConsoleState {
 ConsoleState state;
 
 bool writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        if (WriteFile(state.output, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                      nullptr) == 0 ||
-            written == 0)
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
+    state.reader.read(bytes, state.screen);
+    return !state.screen.failed;
 }
 
 void giveConsoleBack() {
@@ -46,53 +152,106 @@ void giveConsoleBack() {
     if (state.alternate && !state.gone) writeAll(leaveAlternateScreen);
     state.alternate = false;
     SetConsoleMode(state.input, state.savedInputMode);
-    SetConsoleMode(state.output, state.savedOutputMode);
-    SetConsoleOutputCP(state.savedOutputCodePage);
+    SetConsoleCursorInfo(state.screen.output, &state.screen.savedCursor);
 }
 
-// The console's close, logoff and shutdown events end the process once this returns;
-// Ctrl+Break would too. Ctrl+C is a key here: virtual-terminal input without processed
-// input delivers it as the byte 3.
+// Ctrl+C is a key of the program's: a console that raises it as an event (wine's does,
+// even with processed input off) has it passed on as the byte 3 a terminal sends. The
+// close, logoff and shutdown events and Ctrl+Break end the process once this returns.
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    if (event == CTRL_C_EVENT) return TRUE;
+    if (event == CTRL_C_EVENT) {
+        ++state.breaks;
+        SetEvent(state.breakEvent);
+        return TRUE;
+    }
     giveConsoleBack();
     return FALSE;
 }
 
 void giveConsoleBackAtExit() { giveConsoleBack(); }
 
-// The UTF-8 of one UTF-16 unit, a surrogate pair kept until its second half.
-void appendUtf8(std::string& bytes, wchar_t unit, wchar_t& highSurrogate) {
-    char32_t code = unit;
-    if (unit >= 0xD800 && unit < 0xDC00) {
-        highSurrogate = unit;
-        return;
-    }
-    if (unit >= 0xDC00 && unit < 0xE000) {
-        if (highSurrogate == 0) return;
-        code = 0x10000 + ((static_cast<char32_t>(highSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
-        highSurrogate = 0;
-    }
-    if (code < 0x80) {
-        bytes += static_cast<char>(code);
-    } else if (code < 0x800) {
-        bytes += static_cast<char>(0xC0 | (code >> 6));
-        bytes += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (code >> 12));
-        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xF0 | (code >> 18));
-        bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (code & 0x3F));
+// The bytes a terminal sends for the keys that type no character.
+std::string_view sequenceOfKey(WORD virtualKey) {
+    switch (virtualKey) {
+        case VK_ESCAPE:
+            return "\x1b";
+        case VK_UP:
+            return "\x1b[A";
+        case VK_DOWN:
+            return "\x1b[B";
+        case VK_RIGHT:
+            return "\x1b[C";
+        case VK_LEFT:
+            return "\x1b[D";
+        case VK_HOME:
+            return "\x1b[H";
+        case VK_END:
+            return "\x1b[F";
+        case VK_INSERT:
+            return "\x1b[2~";
+        case VK_DELETE:
+            return "\x1b[3~";
+        case VK_PRIOR:
+            return "\x1b[5~";
+        case VK_NEXT:
+            return "\x1b[6~";
+        case VK_F1:
+            return "\x1bOP";
+        case VK_F2:
+            return "\x1bOQ";
+        case VK_F3:
+            return "\x1bOR";
+        case VK_F4:
+            return "\x1bOS";
+        case VK_F5:
+            return "\x1b[15~";
+        case VK_F6:
+            return "\x1b[17~";
+        case VK_F7:
+            return "\x1b[18~";
+        case VK_F8:
+            return "\x1b[19~";
+        case VK_F9:
+            return "\x1b[20~";
+        case VK_F10:
+            return "\x1b[21~";
+        case VK_F11:
+            return "\x1b[23~";
+        case VK_F12:
+            return "\x1b[24~";
+        default:
+            return {};
     }
 }
 
-bool isTyped(const INPUT_RECORD& record) {
-    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-           record.Event.KeyEvent.uChar.UnicodeChar != 0;
+// Appends what a terminal would send for the console event; a surrogate pair's first
+// half is kept until its second.
+void appendBytesOf(const INPUT_RECORD& record, std::string& bytes, wchar_t& highSurrogate) {
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat) {
+        const wchar_t unit = key.uChar.UnicodeChar;
+        if (unit == 0) {
+            bytes.append(sequenceOfKey(key.wVirtualKeyCode));
+        } else if (unit >= 0xD800 && unit < 0xDC00) {
+            highSurrogate = unit;
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            if (highSurrogate != 0)
+                appendUtf8(bytes, 0x10000 +
+                                      ((static_cast<char32_t>(highSurrogate) - 0xD800) << 10) +
+                                      (unit - 0xDC00));
+            highSurrogate = 0;
+        } else {
+            appendUtf8(bytes, unit);
+        }
+    }
+}
+
+bool typesSomething(const INPUT_RECORD& record) {
+    std::string bytes;
+    wchar_t highSurrogate = 0;
+    appendBytesOf(record, bytes, highSurrogate);
+    return !bytes.empty() || highSurrogate != 0;
 }
 
 }  // namespace
@@ -101,12 +260,14 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD inputMode = 0;
-    DWORD outputMode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
     if (GetConsoleMode(input, &inputMode) == 0) {
         error = "standard input is not a terminal";
         return nullptr;
     }
-    if (GetConsoleMode(output, &outputMode) == 0) {
+    if (GetConsoleScreenBufferInfo(output, &info) == 0 ||
+        GetConsoleCursorInfo(output, &cursor) == 0) {
         error = "standard output is not a terminal";
         return nullptr;
     }
@@ -114,23 +275,24 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
         error = "the terminal is already taken over";
         return nullptr;
     }
-    // Keys as a terminal sends them, with no line editing, echo or Ctrl+C handling.
-    const DWORD rawInput = ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT;
-    const DWORD terminalOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-    if (SetConsoleMode(output, terminalOutput) == 0) {
-        error = "the console has no virtual-terminal output (error " +
-                std::to_string(GetLastError()) + ")";
+    if (state.breakEvent == nullptr)
+        state.breakEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // Key events with no line editing, echo or Ctrl+C handling, and size changes.
+    if (state.breakEvent == nullptr || SetConsoleMode(input, ENABLE_WINDOW_INPUT) == 0) {
+        error =
+            "cannot set the console's input mode (error " + std::to_string(GetLastError()) + ")";
         return nullptr;
     }
-    if (SetConsoleMode(input, rawInput) == 0) {
-        SetConsoleMode(output, outputMode);
-        error = "the console has no virtual-terminal input (error " +
-                std::to_string(GetLastError()) + ")";
-        return nullptr;
-    }
-    state = ConsoleState{input, output, inputMode, outputMode, GetConsoleOutputCP()};
+    state.input = input;
+    state.savedInputMode = inputMode;
+    state.screen = ConsoleScreen{};
+    state.screen.output = output;
+    state.screen.savedAttributes = info.wAttributes;
+    state.screen.savedCursor = cursor;
+    state.reader = EscapeReader{};
+    state.breaks = 0;
+    state.alternate = state.gone = state.resized = false;
     state.active = true;
-    SetConsoleOutputCP(CP_UTF8);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     static const bool atExit = std::atexit(giveConsoleBackAtExit) == 0;
     (void)atExit;
@@ -161,9 +323,15 @@ bool TerminalSession::write(std::string_view bytes) {
 
 std::optional<TerminalSession::Size> TerminalSession::size() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(state.output, &info) == 0) return std::nullopt;
+    if (GetConsoleScreenBufferInfo(state.screen.output, &info) == 0) return std::nullopt;
     return Size{info.srWindow.Right - info.srWindow.Left + 1,
                 info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+// The console's 16 colours, the PC's own.
+ColourDepth TerminalSession::colourDepth() const {
+    const char* noColour = std::getenv("NO_COLOR");
+    return noColour != nullptr && *noColour != '\0' ? ColourDepth::none : ColourDepth::basic16;
 }
 
 bool TerminalSession::takeRedraw() {
@@ -176,24 +344,27 @@ TerminalSession::Event TerminalSession::wait(std::optional<std::chrono::millisec
     if (state.gone) return Event::closed;
     const DWORD milliseconds = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
     const DWORD start = GetTickCount();
+    const std::array<HANDLE, 2> handles{state.input, state.breakEvent};
     for (;;) {
         if (state.resized) return Event::redraw;
+        if (state.breaks > 0) return Event::input;
         DWORD left = milliseconds;
         if (timeout) {
             const DWORD spent = GetTickCount() - start;
             if (spent >= milliseconds) return Event::timeout;
             left = milliseconds - spent;
         }
-        const DWORD woken = WaitForSingleObject(state.input, left);
+        const DWORD woken = WaitForMultipleObjects(2, handles.data(), FALSE, left);
         if (woken == WAIT_TIMEOUT) return Event::timeout;
+        if (woken == WAIT_OBJECT_0 + 1) continue;
         if (woken != WAIT_OBJECT_0) return Event::closed;
-        // Events that are no typing (key releases, focus, the mouse) are taken away here;
-        // a size change asks for the picture to be written whole.
+        // Events that type nothing (key releases, Shift alone, focus, the mouse) are taken
+        // away here; a size change asks for the picture to be written whole.
         INPUT_RECORD record{};
         DWORD count = 0;
         if (PeekConsoleInputW(state.input, &record, 1, &count) == 0) return Event::closed;
         if (count == 0) continue;
-        if (isTyped(record)) return Event::input;
+        if (typesSomething(record)) return Event::input;
         ReadConsoleInputW(state.input, &record, 1, &count);
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) state.resized = true;
     }
@@ -201,19 +372,18 @@ TerminalSession::Event TerminalSession::wait(std::optional<std::chrono::millisec
 
 bool TerminalSession::readAvailable(std::string& bytes) {
     if (state.gone) return false;
+    bytes.append(static_cast<std::size_t>(state.breaks.exchange(0)), '\x03');
     wchar_t highSurrogate = 0;
     for (;;) {
         DWORD waiting = 0;
         if (GetNumberOfConsoleInputEvents(state.input, &waiting) == 0) break;
         if (waiting == 0) return true;
-        INPUT_RECORD records[64];
+        std::array<INPUT_RECORD, 64> records{};
         DWORD count = 0;
-        if (ReadConsoleInputW(state.input, records, 64, &count) == 0) break;
+        if (ReadConsoleInputW(state.input, records.data(), 64, &count) == 0) break;
         for (DWORD i = 0; i < count; ++i) {
             if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) state.resized = true;
-            if (!isTyped(records[i])) continue;
-            for (WORD repeat = 0; repeat < records[i].Event.KeyEvent.wRepeatCount; ++repeat)
-                appendUtf8(bytes, records[i].Event.KeyEvent.uChar.UnicodeChar, highSurrogate);
+            appendBytesOf(records[i], bytes, highSurrogate);
         }
     }
     state.gone = true;
