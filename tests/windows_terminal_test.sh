@@ -36,7 +36,12 @@ wait_for_no() {
   done
 }
 
-printf -v program '%q ' "$@"
+# The suite's wine_emulator.sh holds the program's output in a file; here the program
+# must write to the pane's console, so wine is run without it.
+program=""
+for word in "$@"; do
+  [[ "$word" == */wine_emulator.sh ]] || printf -v program '%s%q ' "$program" "$word"
+done
 tmux_ new-session -d -x 80 -y 25 "$program--terminal; echo \$? >'$dir/status'"
 tmux_ set-option -g remain-on-exit on
 
