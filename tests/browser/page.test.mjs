@@ -391,7 +391,7 @@ async function withOwnServer(body) {
   const own = await serveWebFolder();
   const page = await chrome.context.newPage();
   try {
-    await body(page, own.origin);
+    await body(page, own.origin, own.sent);
   } finally {
     await page.close();
     own.server.close();
@@ -421,6 +421,17 @@ test("the program's script and WebAssembly are fetched once a load, by the page 
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     assert.deepEqual(await fetchesOfLoad(() => page.reload()), once);
     assert.deepEqual(programFiles.filter((name) => !fromServiceWorker.has(name)), []);
+  }));
+
+test("a first visit has the program from the server once, the service worker's copy included", () =>
+  withOwnServer(async (page, origin, sent) => {
+    await page.goto(origin + "/");
+    await waitForText(page, "Premi un tasto");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const programFiles = ["zerlo", "zerlo-jspi", "zerlo-scalar"].flatMap((build) =>
+      [`/${build}.js`, `/${build}.wasm`]);
+    assert.deepEqual(programFiles.map((name) => `${name} ${sent.get(name) ?? 0}`),
+                     programFiles.map((name) => `${name} ${name.startsWith(`/${pageBuild}.`) ? 1 : 0}`));
   }));
 
 test("the page shows that it is loading while the WebAssembly is held back, until the help screen", () =>

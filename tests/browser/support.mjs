@@ -1,7 +1,7 @@
 // What the page's end-to-end tests share: a static server for build/web, headless
 // Chromium through playwright-core, the native program's pictures, and PNG comparison.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, resolve } from "node:path";
@@ -30,13 +30,22 @@ const types = {
 export const pageBuild = process.env.ZERLO_PAGE_BUILD ?? "zerlo-jspi";
 
 // Serves the page's folder on 127.0.0.1 at a free port, each file's .gz copy (which
-// scripts/web.sh build writes) where the browser takes gzip, as scripts/web.sh serve does.
+// scripts/web.sh build writes) where the browser takes gzip, and "not modified" for a copy
+// the browser holds, as scripts/web.sh serve does; `sent` counts the bodies sent by path.
 export async function serveWebFolder() {
+  const sent = new Map();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const file = join(webFolder, path === "/" ? "index.html" : path);
     const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
     try {
+      const modified = Math.floor(statSync(file).mtimeMs / 1000);
+      const since = Date.parse(request.headers["if-modified-since"] ?? "") / 1000;
+      if (since >= modified) {
+        response.writeHead(304);
+        response.end();
+        return;
+      }
       let body, encoding = {};
       try {
         body = gzip ? readFileSync(`${file}.gz`) : readFileSync(file);
@@ -47,15 +56,17 @@ export async function serveWebFolder() {
       response.writeHead(200, {
         "Content-Type": types[extname(file)] ?? "application/octet-stream",
         "Content-Length": body.length, Vary: "Accept-Encoding", ...encoding,
+        "Last-Modified": new Date(modified * 1000).toUTCString(),
       });
       response.end(body);
+      sent.set(path, (sent.get(path) ?? 0) + 1);
     } catch {
       response.writeHead(404);
       response.end();
     }
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { server, origin: `http://127.0.0.1:${server.address().port}` };
+  return { server, sent, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
 // How long any wait of the tests may last: one deadline, far above the slowest machine

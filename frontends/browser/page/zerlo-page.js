@@ -483,6 +483,16 @@ var Module = {};
   }
   let script = scriptOfAddress();
 
+  // Offline: the page's files kept by a service worker (not for a page opened from disk),
+  // registered once the program has loaded, so that the worker finds the files in the
+  // browser's cache and only checks them with the server instead of fetching them again.
+  let offlineKept = false;
+  function keepForOffline() {
+    if (offlineKept || !("serviceWorker" in navigator) || !location.protocol.startsWith("http")) return;
+    offlineKept = true;
+    navigator.serviceWorker.register("zerlo-sw.js?build=" + zerloBuild).catch(() => {});
+  }
+
   // The keys typed from here on follow the run's start in the worker's messages, so none is
   // lost while it starts. Without a worker (it failed), a new one first.
   function start() {
@@ -491,6 +501,7 @@ var Module = {};
       return;
     }
     if (!workerReady) return;
+    keepForOffline();
     ended.hidden = true;
     endedNormally = false;
     status.textContent = "";
@@ -529,8 +540,4 @@ var Module = {};
   });
   startWorker();
 
-  // Offline: the page's files kept by a service worker (not for a page opened from disk).
-  if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
-    navigator.serviceWorker.register("zerlo-sw.js").catch(() => {});
-  }
 })();

@@ -3,15 +3,25 @@
 // build replaces the old files whole.
 "use strict";
 
+// The build of the program the page runs (zerlo-calls.js chooses it), named by the page.
+const builds = ["zerlo", "zerlo-jspi", "zerlo-scalar"];
+const named = new URL(location.href).searchParams.get("build");
+const build = builds.includes(named) ? named : "zerlo";
+
 const cacheName = "zerlo-@ZERLO_FILES_VERSION@";
+// The page's files and the page's build of the program; another build is kept when it
+// is fetched. Each is checked with the server ("no-cache"): the copies the page has just
+// loaded are taken from the browser's cache when unchanged, and a copy older than this
+// service worker is never kept under its name.
 const files = [
-  "./", "index.html", "zerlo-calls.js", "zerlo-page.js", "zerlo-worker.js", "zerlo.js",
-  "zerlo.wasm", "zerlo-jspi.js", "zerlo-jspi.wasm", "manifest.webmanifest", "icon-192.png",
+  "./", "index.html", "zerlo-calls.js", "zerlo-page.js", "zerlo-worker.js",
+  `${build}.js`, `${build}.wasm`, "manifest.webmanifest", "icon-192.png",
   "icon-512.png",
 ];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files))
+  const requests = files.map((file) => new Request(file, { cache: "no-cache" }));
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(requests))
                                         .then(() => self.skipWaiting()));
 });
 
