@@ -185,10 +185,14 @@ test("the picture is centred at the display's 4:3 shape, or square pixels, as th
       factors: [canvas.width / 640, canvas.height / 200],
     };
   });
-  // The page lays out at its next frame after a resize.
+  // The page lays out at its next frame after a resize, and again when the controls move
+  // the stage: the wait is for a picture of the width fitted and centred in the stage.
   const laidOutFor = (width) => page.waitForFunction((width) => {
     const box = document.getElementById("screen").getBoundingClientRect();
-    return Math.abs(box.width - Math.min(width, box.height * 4 / 3)) < 2 && box.width <= width;
+    const stage = document.getElementById("stage").getBoundingClientRect();
+    return Math.abs(box.width - Math.min(width, box.height * 4 / 3)) < 2 && box.width <= width &&
+      Math.abs((box.left - stage.left) - (stage.right - box.right)) <= 2 &&
+      Math.abs((box.top - stage.top) - (stage.bottom - box.bottom)) <= 2;
   }, width);
   // Within two pixels: the layout is in whole device pixels of a stage of fractional size.
   const expectCentred = ({ sides: [left, right, top, bottom] }) => {

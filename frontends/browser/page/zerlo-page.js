@@ -462,10 +462,14 @@ var Module = {};
     restart();
   });
   $("again").addEventListener("click", () => start());
-  window.addEventListener("resize", () => {
+  // Laid out again at the next frame whenever the stage changes size: with the window, and
+  // when the controls beside or below it change theirs.
+  const layOutAgain = () => {
     layoutDirty = true;
     requestFrame();
-  });
+  };
+  window.addEventListener("resize", layOutAgain);
+  if (typeof ResizeObserver === "function") new ResizeObserver(layOutAgain).observe(stage);
 
   // The keystroke script of the address (#type=...), typed at the start of the first run.
   function scriptOfAddress() {
