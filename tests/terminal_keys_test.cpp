@@ -185,11 +185,14 @@ TEST(TerminalKeys, CutSequencesOnceTheTimeoutHasPassed) {
 }
 
 // Every key of the PC keyboard table without a character of its own (F1 to F12, the
-// cursor and editing keys) has an escape sequence; the others come as their characters.
+// cursor and editing keys) has an escape sequence, which the decoder reads as the key; the
+// others come as their characters.
 TEST(TerminalKeys, EveryPcKeyWithoutACharacterHasASequence) {
     for (const PcKey& key : pcKeys) {
         if (key.kind == KeyKind::noCharacter) {
             EXPECT_TRUE(terminalSendsKey(key.plain)) << key.name << " has no escape sequence";
+            EXPECT_EQ(decodeAll(terminalSequenceOf(key.plain)), std::vector<KeyCode>{key.plain})
+                << key.name;
         }
     }
 }

@@ -118,12 +118,14 @@ constexpr std::array sequences{
 
 }  // namespace
 
-bool terminalSendsKey(KeyCode key) {
+std::string_view terminalSequenceOf(KeyCode key) {
     for (const Sequence& entry : sequences) {
-        if (entry.key == key) return true;
+        if (entry.key == key) return entry.bytes;
     }
-    return false;
+    return {};
 }
+
+bool terminalSendsKey(KeyCode key) { return !terminalSequenceOf(key).empty(); }
 
 namespace {
 

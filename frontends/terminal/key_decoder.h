@@ -15,6 +15,10 @@ namespace zerlo {
 // their own, and the keypad in application mode).
 bool terminalSendsKey(KeyCode key);
 
+// One escape sequence a terminal sends for the key, which the decoder gives back as the
+// key; empty for a key without one.
+std::string_view terminalSequenceOf(KeyCode key);
+
 class KeyDecoder {
 public:
     using Clock = std::chrono::steady_clock;

@@ -15,8 +15,10 @@
 
 #include "frontends/common/utf8.h"
 #include "frontends/terminal/escape_reader.h"
+#include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_screen_codes.h"
 #include "frontends/terminal/terminal_session.h"
+#include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
 namespace {
@@ -170,58 +172,33 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 void giveConsoleBackAtExit() { giveConsoleBack(); }
 
-// The bytes a terminal sends for the keys that type no character.
+// The keys that type no character, by their virtual-key codes.
+struct VirtualKey {
+    WORD code;
+    KeyCode key;
+};
+constexpr std::array virtualKeys{
+    VirtualKey{VK_UP, pcKey("Up").plain},         VirtualKey{VK_DOWN, pcKey("Down").plain},
+    VirtualKey{VK_RIGHT, pcKey("Right").plain},   VirtualKey{VK_LEFT, pcKey("Left").plain},
+    VirtualKey{VK_HOME, pcKey("Home").plain},     VirtualKey{VK_END, pcKey("End").plain},
+    VirtualKey{VK_INSERT, pcKey("Insert").plain}, VirtualKey{VK_DELETE, pcKey("Delete").plain},
+    VirtualKey{VK_PRIOR, pcKey("PgUp").plain},    VirtualKey{VK_NEXT, pcKey("PgDn").plain},
+    VirtualKey{VK_F1, pcKey("F1").plain},         VirtualKey{VK_F2, pcKey("F2").plain},
+    VirtualKey{VK_F3, pcKey("F3").plain},         VirtualKey{VK_F4, pcKey("F4").plain},
+    VirtualKey{VK_F5, pcKey("F5").plain},         VirtualKey{VK_F6, pcKey("F6").plain},
+    VirtualKey{VK_F7, pcKey("F7").plain},         VirtualKey{VK_F8, pcKey("F8").plain},
+    VirtualKey{VK_F9, pcKey("F9").plain},         VirtualKey{VK_F10, pcKey("F10").plain},
+    VirtualKey{VK_F11, pcKey("F11").plain},       VirtualKey{VK_F12, pcKey("F12").plain},
+};
+
+// The bytes a terminal sends for a key that types no character: Esc's own byte, or the
+// escape sequence the key decoder reads as the key.
 std::string_view sequenceOfKey(WORD virtualKey) {
-    switch (virtualKey) {
-        case VK_ESCAPE:
-            return "\x1b";
-        case VK_UP:
-            return "\x1b[A";
-        case VK_DOWN:
-            return "\x1b[B";
-        case VK_RIGHT:
-            return "\x1b[C";
-        case VK_LEFT:
-            return "\x1b[D";
-        case VK_HOME:
-            return "\x1b[H";
-        case VK_END:
-            return "\x1b[F";
-        case VK_INSERT:
-            return "\x1b[2~";
-        case VK_DELETE:
-            return "\x1b[3~";
-        case VK_PRIOR:
-            return "\x1b[5~";
-        case VK_NEXT:
-            return "\x1b[6~";
-        case VK_F1:
-            return "\x1bOP";
-        case VK_F2:
-            return "\x1bOQ";
-        case VK_F3:
-            return "\x1bOR";
-        case VK_F4:
-            return "\x1bOS";
-        case VK_F5:
-            return "\x1b[15~";
-        case VK_F6:
-            return "\x1b[17~";
-        case VK_F7:
-            return "\x1b[18~";
-        case VK_F8:
-            return "\x1b[19~";
-        case VK_F9:
-            return "\x1b[20~";
-        case VK_F10:
-            return "\x1b[21~";
-        case VK_F11:
-            return "\x1b[23~";
-        case VK_F12:
-            return "\x1b[24~";
-        default:
-            return {};
+    if (virtualKey == VK_ESCAPE) return "\x1b";
+    for (const VirtualKey& entry : virtualKeys) {
+        if (entry.code == virtualKey) return terminalSequenceOf(entry.key);
     }
+    return {};
 }
 
 // Appends what a terminal would send for the console event; a surrogate pair's first
