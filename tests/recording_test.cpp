@@ -84,7 +84,8 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
     expectFramesInside(movie);
     const auto runCentiseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10;
-    // The frames keep the run's time; the last, the finished picture, holds for 5 s.
+    // The frames keep the run's time, the modelled clock's (no wall-clock time is read);
+    // the last, the finished picture, holds for 5 s.
     EXPECT_LE(lastFrameStart(movie), runCentiseconds);
     EXPECT_GE(totalDelay(movie), runCentiseconds);
     EXPECT_GE(movie.frames.back().delay, lastFrameHold);
