@@ -7,8 +7,9 @@
 # was up and serving the other tests at the time, and the same command passes when run
 # again (measured: once in about 4,000 starts with six at a time on a loaded machine).
 # That failure alone, status 1 with both streams empty, is retried, at most twice: a test
-# program always writes before it ends, and any other status, or any output, is the
-# program's own and is passed on as it is. Each retry is noted in ZERLO_WINE_RETRY_LOG
+# program always writes before it ends, a silent program (an installer) that really fails
+# fails again, and any other status, or any output, is the program's own and is passed on
+# as it is. Each retry is noted in ZERLO_WINE_RETRY_LOG
 # when that names a file.
 #
 # The output is held until the program ends, to know that it wrote nothing. bash, unlike
