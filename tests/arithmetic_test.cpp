@@ -30,12 +30,12 @@ struct Fault {
     }
 };
 
-std::vector<Fault> faults;
+std::vector<Fault> recordedFaults;
 
 class TestFaultRecorder final : public FaultRecorder {
 public:
     void recordFault(FaultKind kind, OperationClass operation) override {
-        faults.push_back({kind, operation});
+        recordedFaults.push_back({kind, operation});
     }
 };
 TestFaultRecorder testFaultRecorder;
@@ -57,7 +57,7 @@ Extended exactly(double value) {
                     static_cast<std::uint16_t>(sign | extendedExponent)};
 }
 
-Extended single(float value) { return widen(Single::fromFloat(value)); }
+Extended widenedSingle(float value) { return widen(Single::fromFloat(value)); }
 
 using x87::defaultNaN;
 constexpr Extended infinity{x87::integerBit, Extended::maxExponent};
@@ -82,7 +82,7 @@ protected:
         selectUnit(*GetParam());
         applySettings(standardSettings);
         setFaultRecorder(&testFaultRecorder);
-        faults.clear();
+        recordedFaults.clear();
     }
     void TearDown() override {
         setFaultRecorder(nullptr);
@@ -93,7 +93,7 @@ private:
     const ExtendedUnit* savedUnit_ = nullptr;
 };
 
-struct Case {
+struct OperationCase {
     const char* name;
     std::function<Extended()> compute;
     Extended expected;
@@ -103,15 +103,18 @@ struct Case {
 const Fault overflowOnStore{FaultKind::overflow, OperationClass::other};
 
 TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
-    const Case cases[] = {
+    const OperationCase cases[] = {
         // The sum keeps 64 bits: single precision would give 0.
-        {"A + B - A", [] { return single(1e8f) + single(1.0f) - single(1e8f); }, exactly(1), {}},
+        {"A + B - A",
+         [] { return widenedSingle(1e8f) + widenedSingle(1.0f) - widenedSingle(1e8f); },
+         exactly(1),
+         {}},
         {"store 3.4e38",
          [] { return widen(storeSingle(exactly(3.4e38))); },
          exactly(3.3999999521443642e38),
          {}},
         {"store 4e36 * 100",
-         [] { return widen(storeSingle(single(4e36f) * 100)); },
+         [] { return widen(storeSingle(widenedSingle(4e36f) * 100)); },
          infinity,
          {overflowOnStore}},
         {"store 2^128 - 2^103",
@@ -132,13 +135,16 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
         // a22·a11 − a12·a12 for 3, 1, 0.33333334: single precision would round the product
         // to 1.
         {"det2",
-         [] { return single(0.33333334f) * single(3.0f) - single(1.0f) * single(1.0f); },
+         [] {
+             return widenedSingle(0.33333334f) * widenedSingle(3.0f) -
+                    widenedSingle(1.0f) * widenedSingle(1.0f);
+         },
          exactly(0x1p-25),
          {}},
         {"det2 stored",
          [] {
-             return widen(
-                 storeSingle(single(0.33333334f) * single(3.0f) - single(1.0f) * single(1.0f)));
+             return widen(storeSingle(widenedSingle(0.33333334f) * widenedSingle(3.0f) -
+                                      widenedSingle(1.0f) * widenedSingle(1.0f)));
          },
          exactly(0x1p-25),
          {}},
@@ -156,7 +162,7 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
         {"power(0, -1)", [] { return power(exactly(0), exactly(-1), 1); }, defaultNaN, {}},
         // The grid value nearest to zero squares exactly.
         {"power(grid, 2)",
-         [] { return power(single(1.862645149230957e-06f), exactly(2), 1); },
+         [] { return power(widenedSingle(1.862645149230957e-06f), exactly(2), 1); },
          exactly(3.469446951953614e-12),
          {}},
         // Whole exponents beyond 2^16 take the exponential; an odd one keeps the sign.
@@ -179,10 +185,10 @@ TEST_P(ArithmeticRules, ExpressionsStoresAndPowers) {
          defaultNaN,
          {{FaultKind::invalidOperation, OperationClass::division}}},
     };
-    for (const Case& c : cases) {
-        faults.clear();
+    for (const OperationCase& c : cases) {
+        recordedFaults.clear();
         EXPECT_EQ(c.compute(), c.expected) << c.name;
-        EXPECT_EQ(faults, c.faults) << c.name;
+        EXPECT_EQ(recordedFaults, c.faults) << c.name;
     }
 }
 
@@ -242,7 +248,7 @@ TEST_P(ArithmeticRules, PowerOfNegativeBaseToFractionRaisesErrorFiveAtOnce) {
         EXPECT_EQ(raised.error, 5);
         EXPECT_EQ(raised.position, 777);
     }
-    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(recordedFaults.empty());
 }
 
 TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {
@@ -261,21 +267,21 @@ TEST_P(ArithmeticRules, PowerWithFractionalExponentIsAccurate) {
         const Extended r = power(exactly(c.base), exactly(c.exponent), 1);
         EXPECT_LE(ulpsApart(r, c.expected), 4u) << c.base << " ^ " << c.exponent << " = " << r;
     }
-    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(recordedFaults.empty());
 }
 
 TEST_P(ArithmeticRules, IntegerStoreOutOfRangeIsInvalidOfTheIntegerClass) {
     bool outOfRange = false;
     EXPECT_EQ(toInt16(exactly(40000), &outOfRange), x87::integerIndefinite<std::int16_t>);
     EXPECT_TRUE(outOfRange);
-    EXPECT_EQ(faults,
+    EXPECT_EQ(recordedFaults,
               (std::vector<Fault>{{FaultKind::invalidOperation, OperationClass::integerStore}}));
-    faults.clear();
+    recordedFaults.clear();
     EXPECT_EQ(toInt16(exactly(-32768.4), &outOfRange), -32768);
     EXPECT_EQ(toInt16(exactly(2.5)), 2);  // ties to even
     EXPECT_EQ(toInt16(exactly(-3.5)), -4);
     EXPECT_FALSE(outOfRange);
-    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(recordedFaults.empty());
 }
 
 TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid) {
@@ -284,19 +290,19 @@ TEST_P(ArithmeticRules, ComparisonsTreatZerosAsEqualAndNaNAsUnorderedAndInvalid)
     EXPECT_FALSE(isLess(minusZero, plusZero));
     EXPECT_FALSE(isNotEqual(minusZero, plusZero));
     EXPECT_TRUE(isLess(exactly(-1), minusZero));
-    EXPECT_TRUE(isGreater(single(0.1f), exactly(0.1)));  // the single 0.1 is the larger
-    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(isGreater(widenedSingle(0.1f), exactly(0.1)));  // the single 0.1 is the larger
+    EXPECT_TRUE(recordedFaults.empty());
 
     const Fault invalidComparison{FaultKind::invalidOperation, OperationClass::arithmetic};
     const std::function<bool(Extended, Extended)> comparisons[] = {isEqual, isLess, isGreater};
     for (const auto& comparison : comparisons) {
-        faults.clear();
+        recordedFaults.clear();
         EXPECT_FALSE(comparison(defaultNaN, exactly(1)));
-        EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
+        EXPECT_EQ(recordedFaults, std::vector<Fault>{invalidComparison});
     }
-    faults.clear();
+    recordedFaults.clear();
     EXPECT_TRUE(isNotEqual(exactly(1), defaultNaN));
-    EXPECT_EQ(faults, std::vector<Fault>{invalidComparison});
+    EXPECT_EQ(recordedFaults, std::vector<Fault>{invalidComparison});
 }
 
 // The layer orders finite operands in canonical encodings without the unit: every pair
@@ -309,7 +315,7 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
                                    exactly(-0.0),
                                    exactly(1),
                                    exactly(-1),
-                                   single(0.1f),
+                                   widenedSingle(0.1f),
                                    exactly(0.1),
                                    exactly(-0.1),
                                    Extended{1, 0},
@@ -328,7 +334,7 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
             ArithFlags flags = 0;
             const Ordering wanted = GetParam()->compare(a, b, flags);
             const bool invalid = (flags & flagInvalid) != 0;
-            faults.clear();
+            recordedFaults.clear();
             const std::uint64_t before = arithmeticSteps();
             const bool less = isLess(a, b), equal = isEqual(a, b), greater = isGreater(a, b);
             const Ordering got = less      ? Ordering::less
@@ -337,7 +343,7 @@ TEST_P(ArithmeticRules, ComparisonsGiveTheUnitsOrderingFaultsAndSteps) {
                                            : Ordering::unordered;
             EXPECT_EQ(got, wanted) << "operands " << a.signExponent << " " << a.significand
                                    << " and " << b.signExponent << " " << b.significand;
-            EXPECT_EQ(faults.size(), invalid ? 3u : 0u);
+            EXPECT_EQ(recordedFaults.size(), invalid ? 3u : 0u);
             EXPECT_EQ(arithmeticSteps() - before, 3u);
         }
     }
@@ -368,11 +374,11 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
              {singles[random() % singles.size()], Single{a.bits ^ 0x80000000}, a}) {
             ArithFlags flags = 0;
             const Extended wanted = GetParam()->add(widen(a), widen(b), flags);
-            faults.clear();
+            recordedFaults.clear();
             const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(widen(a) + widen(b), wanted) << std::hex << a.bits << " + " << b.bits;
             EXPECT_EQ(arithmeticSteps() - before, 3u);
-            EXPECT_TRUE(faults.empty());
+            EXPECT_TRUE(recordedFaults.empty());
         }
     }
     const Extended nonCanonical[] = {Extended{0x4000000000000000, Extended::bias},
@@ -382,14 +388,14 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
                                      Extended{x87::integerBit, 0},
                                      Extended{0xC000000000000000, 0x8000}};
     for (const Extended a : nonCanonical) {
-        for (const Extended b : {a, single(1.5f), single(-0.1f), exactly(0)}) {
+        for (const Extended b : {a, widenedSingle(1.5f), widenedSingle(-0.1f), exactly(0)}) {
             ArithFlags flags = 0;
             const Extended wanted = GetParam()->add(a, b, flags);
-            faults.clear();
+            recordedFaults.clear();
             const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(a + b, wanted) << std::hex << a.signExponent << " " << a.significand;
             EXPECT_EQ(arithmeticSteps() - before, 1u);
-            EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
+            EXPECT_EQ(recordedFaults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
         }
     }
     std::vector<Extended> values{Extended{~std::uint64_t{0}, Extended::bias + 127},
@@ -411,12 +417,12 @@ TEST_P(ArithmeticRules, SumsOfSinglesAndStoresGiveTheUnitsResults) {
         for (const Extended signed_ : {value, negate(value)}) {
             ArithFlags flags = 0;
             const Single wanted = GetParam()->toSingle(signed_, flags);
-            faults.clear();
+            recordedFaults.clear();
             const std::uint64_t before = arithmeticSteps();
             EXPECT_EQ(storeSingle(signed_), wanted)
                 << std::hex << signed_.signExponent << " " << signed_.significand;
             EXPECT_EQ(arithmeticSteps() - before, 1u);
-            EXPECT_EQ(faults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
+            EXPECT_EQ(recordedFaults.size(), (flags & x87::faultFlags) != 0 ? 1u : 0u);
         }
     }
 }
@@ -425,7 +431,7 @@ TEST_P(ArithmeticRules, FaultsOffRaisesNothing) {
     ScopedSettings off(faultsOff);
     EXPECT_EQ(exactly(1) / exactly(0), infinity);
     EXPECT_EQ(widen(storeSingle(exactly(1e39))), infinity);
-    EXPECT_TRUE(faults.empty());
+    EXPECT_TRUE(recordedFaults.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachUnit, ArithmeticRules, ::testing::ValuesIn(testing::selectableUnits()),

@@ -7,12 +7,14 @@
 #include "frontends/common/cell_reader.h"
 #include "machine/display/text_cells.h"
 
+#include "support/cell_codes.h"
+
 namespace zerlo {
 namespace {
 
 // Draws a code's glyph into a cell, its pixels in ink and the rest in paper.
-void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, std::uint8_t ink = 15,
-               std::uint8_t paper = 0) {
+void drawCode(Surface& surface, int row, int column, std::uint8_t code, std::uint8_t ink = 15,
+              std::uint8_t paper = 0) {
     zerlo::drawGlyph(cellPixels(surface, row, column), glyphMasks[code], eightPixels(ink),
                      eightPixels(paper));
 }
@@ -21,14 +23,12 @@ void setPixel(Surface& surface, int row, int column, int x, int y, std::uint8_t 
     surface.at(cellLeft(column) + x, cellTop(row) + y) = colour;
 }
 
-bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
-
 TEST(CellReader, EveryGlyphReadsAsItsCode) {
     for (int code = 0; code < 256; ++code) {
         Surface surface;
-        drawGlyph(surface, 7, 80, static_cast<std::uint8_t>(code));
+        drawCode(surface, 7, 80, static_cast<std::uint8_t>(code));
         CellContent expected{CellKind::glyph, static_cast<std::uint8_t>(code)};
-        if (isBlankCode(code)) expected = {CellKind::blank, 32};
+        if (testing::isBlankCode(code)) expected = {CellKind::blank, 32};
         if (code == 219) expected = {CellKind::invertedGlyph, 32};  // the cursor on a blank
         EXPECT_EQ(readCell(surface, 7, 80), expected) << "code " << code;
     }
@@ -43,9 +43,9 @@ TEST(CellReader, EveryInvertedGlyphReadsAsItsCode) {
     };
     for (int code = 0; code < 256; ++code) {
         Surface surface;
-        drawGlyph(surface, 25, 1, static_cast<std::uint8_t>(code), 0, 15);
+        drawCode(surface, 25, 1, static_cast<std::uint8_t>(code), 0, 15);
         CellContent expected{CellKind::invertedGlyph, static_cast<std::uint8_t>(code)};
-        if (isBlankCode(code)) expected = {CellKind::invertedGlyph, 32};
+        if (testing::isBlankCode(code)) expected = {CellKind::invertedGlyph, 32};
         if (const auto found = plainWins.find(code); found != plainWins.end())
             expected = found->second;
         EXPECT_EQ(readCell(surface, 25, 1), expected) << "code " << code;
@@ -58,14 +58,14 @@ TEST(CellReader, AnythingElseIsADrawing) {
     setPixel(surface, 1, 1, 3, 3, 15);  // one white pixel is no glyph
     EXPECT_EQ(readCell(surface, 1, 1), drawing);
 
-    drawGlyph(surface, 2, 2, 'A', 14);  // a glyph in another colour
+    drawCode(surface, 2, 2, 'A', 14);  // a glyph in another colour
     EXPECT_EQ(readCell(surface, 2, 2), drawing);
 
-    drawGlyph(surface, 3, 3, 'A');
+    drawCode(surface, 3, 3, 'A');
     setPixel(surface, 3, 3, 7, 7, 15);  // a glyph with a point plotted beside it
     EXPECT_EQ(readCell(surface, 3, 3), drawing);
 
-    drawGlyph(surface, 4, 4, 'A');
+    drawCode(surface, 4, 4, 'A');
     setPixel(surface, 4, 4, 0, 0, 1);  // one pixel in a third colour
     EXPECT_EQ(readCell(surface, 4, 4), drawing);
 
@@ -91,22 +91,22 @@ TEST(CellReader, BrailleDotsStandForFourByTwoPixelBlocks) {
 
     Surface surface;
     EXPECT_EQ(brailleOfCell(surface, 1, 1), U'\u2800');
-    drawGlyph(surface, 1, 1, 219, 9);
+    drawCode(surface, 1, 1, 219, 9);
     EXPECT_EQ(brailleOfCell(surface, 1, 1), U'⣿');
-    drawGlyph(surface, 1, 1, 223, 9);  // ▀: the upper half, dots 1, 2, 4 and 5
+    drawCode(surface, 1, 1, 223, 9);  // ▀: the upper half, dots 1, 2, 4 and 5
     EXPECT_EQ(brailleOfCell(surface, 1, 1), U'⠛');
     EXPECT_EQ(brailleOfCell(surface, 1, 2), U'\u2800') << "the next cell is untouched";
 }
 
 TEST(CellReader, ScreenTextShowsEveryRowWithItsTrailingBlanks) {
     Surface surface;
-    drawGlyph(surface, 1, 1, 'H');
-    drawGlyph(surface, 1, 2, 'i');
-    drawGlyph(surface, 2, 1, 138);         // è
-    drawGlyph(surface, 2, 2, 32, 0, 15);   // the block cursor
-    drawGlyph(surface, 2, 3, 'x', 0, 15);  // the cursor over an x
-    setPixel(surface, 3, 80, 0, 0, 15);    // a plotted point
-    drawGlyph(surface, 25, 1, 1);          // ☺
+    drawCode(surface, 1, 1, 'H');
+    drawCode(surface, 1, 2, 'i');
+    drawCode(surface, 2, 1, 138);         // è
+    drawCode(surface, 2, 2, 32, 0, 15);   // the block cursor
+    drawCode(surface, 2, 3, 'x', 0, 15);  // the cursor over an x
+    setPixel(surface, 3, 80, 0, 0, 15);   // a plotted point
+    drawCode(surface, 25, 1, 1);          // ☺
 
     std::string expected = "Hi" + std::string(78, ' ') + "\n";
     expected += "è x" + std::string(77, ' ') + "\n";

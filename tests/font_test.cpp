@@ -8,18 +8,18 @@
 #include "machine/display/font.h"
 #include "machine/display/text_cells.h"
 
+#include "support/cell_codes.h"
+
 namespace zerlo {
 namespace {
 
 using Glyph = std::array<std::uint8_t, 8>;
 
-bool isBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
-
 TEST(Font, OnlyTheBlankCodesAreEmpty) {
     for (int code = 0; code < 256; ++code) {
         const Glyph& glyph = glyphRows[static_cast<std::size_t>(code)];
         const bool empty = glyph == Glyph{};
-        EXPECT_EQ(empty, isBlankCode(code)) << "code " << code;
+        EXPECT_EQ(empty, testing::isBlankCode(code)) << "code " << code;
     }
 }
 

@@ -52,8 +52,8 @@ std::string textRow(const std::string& dump, int row) {
     return line;
 }
 
-ChildResult zerlo(std::vector<std::string> arguments,
-                  const std::optional<std::vector<std::string>>& environment = std::nullopt) {
+ChildResult runHeadless(std::vector<std::string> arguments,
+                        const std::optional<std::vector<std::string>>& environment = std::nullopt) {
     std::vector<std::string> command = testing::zerloCommand();
     command.emplace_back("--headless");
     arguments.insert(arguments.begin(), command.begin(), command.end());
@@ -65,7 +65,7 @@ TEST(HostileInput, AHundredMegabyteScriptIsTypedKeyByKey) {
     // and the run ends when the script is used up. Its speed is measured by bench/run.sh.
     const ScratchFolder folder;
     const std::string script = folder.file("huge.keys", "x" + std::string(100 << 20, '7'));
-    const ChildResult run = zerlo({"--keys", script, "--text", "-"});
+    const ChildResult run = runHeadless({"--keys", script, "--text", "-"});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -99,7 +99,7 @@ TEST(HostileInput, AMalformedScriptIsRefusedWholeAndNamesTheByte) {
     }
     // The command refuses to run at all.
     const ScratchFolder folder;
-    const ChildResult run = zerlo({"--keys", folder.file("bad.keys", "x1,0\xff\nn\n")});
+    const ChildResult run = runHeadless({"--keys", folder.file("bad.keys", "x1,0\xff\nn\n")});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("zerlo: keystroke script: invalid UTF-8 at byte 5"), std::string::npos)
@@ -118,15 +118,16 @@ TEST(HostileInput, ANulByteTypesTheKeyWithoutACharacter) {
     // In a coefficient line the byte 0 ends the first number and blocks the rest:
     // 1, then five zeros, a degenerate parabola; without it the line is 12,0,1,0,0,1.
     const ScratchFolder folder;
-    const ChildResult withNul = zerlo({"--keys",
-                                       folder.file("zero-byte.keys", std::string("x1\0"
-                                                                                 "2,0,1,0,0,1\nn\n",
-                                                                                 16)),
-                                       "--text", "-"});
+    const ChildResult withNul =
+        runHeadless({"--keys",
+                     folder.file("zero-byte.keys", std::string("x1\0"
+                                                               "2,0,1,0,0,1\nn\n",
+                                                               16)),
+                     "--text", "-"});
     ASSERT_TRUE(withNul.exited) << withNul.err;
     EXPECT_EQ(withNul.status, 0) << withNul.err;
     EXPECT_EQ(textRow(withNul.out, 20).substr(0, 17), "parabola degenere");
-    const ChildResult without = zerlo({"--type", "x12,0,1,0,0,1\nn\n", "--text", "-"});
+    const ChildResult without = runHeadless({"--type", "x12,0,1,0,0,1\nn\n", "--text", "-"});
     EXPECT_EQ(textRow(without.out, 20).substr(0, 20), "ellisse non degenere");
 }
 
@@ -138,7 +139,7 @@ TEST(HostileInput, AnUnwritableScreenshotIsReportedAndTheRunStillHappens) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const ChildResult run =
-            zerlo({"--type", "x0.2,0,4,0,0,-1\nn\n", "--screenshot", path, "--text", "-"});
+            runHeadless({"--type", "x0.2,0,4,0,0,-1\nn\n", "--screenshot", path, "--text", "-"});
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("zerlo: cannot write the screenshot " + path), std::string::npos)
@@ -175,7 +176,7 @@ TEST(HostileInput, OddEnvironmentEntriesReachTheProgramAsTheyAre) {
                         c.environment.front().c_str());
             continue;
         }
-        const ChildResult run = zerlo({"--type", "x\nn\n"}, c.environment);
+        const ChildResult run = runHeadless({"--type", "x\nn\n"}, c.environment);
         ASSERT_TRUE(run.exited) << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.plainColourAdapter ? "Error 5 at pgm-ctr: 138\n" : "");

@@ -12,13 +12,13 @@
 namespace zerlo {
 namespace {
 
-struct Case {
+struct ScriptCase {
     std::string script;
     std::vector<KeyCode> keys;
 };
 
 TEST(KeystrokeScript, EveryAcceptedFormTypesItsKeys) {
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         // Characters type their key: the character and the US key's scan code.
         {"a", {{'a', 30}}},
         {"Q", {{'Q', 16}}},
@@ -86,8 +86,8 @@ TEST(KeystrokeScript, EveryAcceptedFormTypesItsKeys) {
         {"1,0{Left}2\n", {{'1', 2}, {',', 51}, {'0', 11}, {0, 75}, {'2', 3}, {13, 28}}},
         {"", {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.script));
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
         std::string error;
         const std::optional<std::vector<KeyCode>> keys = parseKeystrokeScript(c.script, error);
         ASSERT_TRUE(keys) << error;
@@ -111,7 +111,7 @@ TEST(KeystrokeScript, KeysWrittenAsScriptsTypeThemAgain) {
         keys.push_back(characterKey(static_cast<std::uint8_t>(code)));
     for (const KeyCode key : keys) {
         const std::string script = keystrokeScriptOf(key);
-        SCOPED_TRACE(testing::PrintToString(script));
+        SCOPED_TRACE(::testing::PrintToString(script));
         std::string error;
         const std::optional<std::vector<KeyCode>> typed = parseKeystrokeScript(script, error);
         ASSERT_TRUE(typed) << error;

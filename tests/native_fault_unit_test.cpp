@@ -15,22 +15,22 @@ namespace {
 
 using testing::extendedText;
 using x87::faultFlags;
-constexpr std::uint64_t top = x87::integerBit;
+constexpr std::uint64_t unitSignificand = x87::integerBit;
 
 const std::array<Extended, 17> operands{{
     {0, 0},                             // +0
     {0, 0x8000},                        // -0
-    {top, 0x3FFF},                      // 1
+    {unitSignificand, 0x3FFF},          // 1
     {0xC000000000000000, 0xC000},       // -3
     {0xCCCCCCCCCCCCCCCD, 0x3FFB},       // about 0.1
     {0x9C40000000000000, 0x3FFF + 15},  // 40000
     {0x8000800000000000, 0xBFFF + 15},  // -32768.5
-    {top, 0x3FFF + 40},                 // 2^40
+    {unitSignificand, 0x3FFF + 40},     // 2^40
     {0xFFFFFFFFFFFFFFFF, 0x7FFE},       // the largest finite value
-    {top, 0x0001},                      // the smallest normal value
+    {unitSignificand, 0x0001},          // the smallest normal value
     {1, 0x0000},                        // the smallest denormal value
-    {top, 0x7FFF},                      // +infinity
-    {top, 0xFFFF},                      // -infinity
+    {unitSignificand, 0x7FFF},          // +infinity
+    {unitSignificand, 0xFFFF},          // -infinity
     {0xC000000000000000, 0x7FFF},       // a quiet NaN
     {0xA000000000000000, 0x7FFF},       // a signalling NaN
     {0x4000000000000000, 0x3FFF},       // an unnormal: no integer bit

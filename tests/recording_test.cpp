@@ -24,7 +24,7 @@ namespace {
 constexpr const char* ellipse = " 0.2,0,4,0,0,-1\n";
 
 // Runs the program (under the emulator when it is built for another processor).
-testing::ChildResult zerlo(const std::vector<std::string>& arguments) {
+testing::ChildResult runZerlo(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = testing::zerloCommand();
     command.insert(command.end(), arguments.begin(), arguments.end());
     return testing::runChild(command);
@@ -100,7 +100,7 @@ TEST(Recording, APacedPassPlaysForTheTimeThePeriodMachineTook) {
 TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
     const std::string gif = testing::scratchPath("command.gif");
     const std::string png = testing::scratchPath("command.png");
-    const testing::ChildResult run = zerlo(
+    const testing::ChildResult run = runZerlo(
         {"--headless", "--pace", "386", "--type", ellipse, "--record", gif, "--screenshot", png});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -122,7 +122,7 @@ TEST(Recording, TheCommandRecordsAHeadlessRunAtOnceOnThe386Clock) {
 
 TEST(Recording, WithoutPaceAHeadlessRecordingTakesThe386Pace) {
     const std::string gif = testing::scratchPath("default-pace.gif");
-    const testing::ChildResult run = zerlo({"--headless", "--type", ellipse, "--record", gif});
+    const testing::ChildResult run = runZerlo({"--headless", "--type", ellipse, "--record", gif});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(lastFrameStart(decoded(gif)) / 100.0, 30, 3);
 }
@@ -152,7 +152,7 @@ TEST(Recording, ARunTimeErrorEndsOnTheMessage) {
 
 TEST(Recording, AnUnwritableRecordingFailsBeforeTheRun) {
     const testing::ChildResult run =
-        zerlo({"--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
+        runZerlo({"--headless", "--type", ellipse, "--record", "/nonexistent/x.gif"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write the recording /nonexistent/x.gif"), std::string::npos)
         << run.err;
@@ -224,7 +224,7 @@ TEST(SeenPicture, AnUpdateDrawsTheChangedRowsAsADrawingOfTheWholeWould) {
 TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
     const std::string png = testing::scratchPath("seen.png");
     const testing::ChildResult run =
-        zerlo({"--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
+        runZerlo({"--headless", "--type", ellipse, "--picture", "seen", "--screenshot", png});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string error;
     const std::optional<PngImage> image = readPng(png, error);
@@ -233,7 +233,7 @@ TEST(SeenPicture, TheCommandSavesThePictureAsSeen) {
     EXPECT_EQ(image->height, 960);
     // The same as the scaling of the raw screenshot of the same run.
     const testing::ChildResult raw =
-        zerlo({"--headless", "--type", ellipse, "--screenshot", png + ".raw.png"});
+        runZerlo({"--headless", "--type", ellipse, "--screenshot", png + ".raw.png"});
     const std::optional<PngImage> rawImage = readPng(png + ".raw.png", error);
     ASSERT_TRUE(rawImage) << error;
     Surface surface;

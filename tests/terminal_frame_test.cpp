@@ -7,6 +7,8 @@
 #include "machine/display/font.h"
 #include "machine/display/text_cells.h"
 
+#include "support/cell_codes.h"
+
 namespace zerlo {
 namespace {
 
@@ -19,9 +21,7 @@ TerminalFrame screenFrame() {
     return frame;
 }
 
-bool isBraille(char32_t character) { return character >= 0x2800 && character <= 0x28FF; }
-
-void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, bool inverted) {
+void drawCell(Surface& surface, int row, int column, std::uint8_t code, bool inverted) {
     const std::uint64_t white = eightPixels(15), black = eightPixels(0);
     zerlo::drawGlyph(cellPixels(surface, row, column), glyphMasks[code], inverted ? black : white,
                      inverted ? white : black);
@@ -29,13 +29,13 @@ void drawGlyph(Surface& surface, int row, int column, std::uint8_t code, bool in
 
 TEST(TerminalFrame, CellsOfTheSurface) {
     Surface surface;
-    drawGlyph(surface, 1, 1, 'A', false);
-    drawGlyph(surface, 1, 2, 138, true);  // the block cursor over "è"
+    drawCell(surface, 1, 1, 'A', false);
+    drawCell(surface, 1, 2, 138, true);  // the block cursor over "è"
     // A light red stroke down the left half of a cell, with two grey dots beside it.
     for (int y = 8; y < 16; ++y) surface.at(8 * 4 + 1, y) = 12;
     surface.at(8 * 4 + 6, 8) = 7;
     surface.at(8 * 4 + 6, 9) = 7;
-    drawGlyph(surface, 3, 1, 'x', false);
+    drawCell(surface, 3, 1, 'x', false);
     for (int x = 0; x < 8; ++x) surface.at(x, 20) = 2;  // a green line through the "x"
 
     TerminalFrame frame;
@@ -46,7 +46,7 @@ TEST(TerminalFrame, CellsOfTheSurface) {
     // Dots 1, 2, 3 and 7 (the left column) and dot 4 (top right): U+2800 + 0x4F.
     EXPECT_EQ(cellAt(frame, 2, 5), (TerminalCell{U'\u284F', 12, colourBlack, false}));
     // A glyph with a line through it is a drawing.
-    EXPECT_TRUE(isBraille(cellAt(frame, 3, 1).character));
+    EXPECT_TRUE(testing::isBraille(cellAt(frame, 3, 1).character));
 }
 
 // Text the program wrote stays readable where the curve is drawn over it afterwards, in a
@@ -55,7 +55,7 @@ TEST(TerminalFrame, TextUnderTheCurveStaysText) {
     Surface surface;
     const std::string typed = "1,0,0";
     for (std::size_t i = 0; i < typed.size(); ++i)
-        drawGlyph(surface, 1, static_cast<int>(i) + 1, static_cast<std::uint8_t>(typed[i]), false);
+        drawCell(surface, 1, static_cast<int>(i) + 1, static_cast<std::uint8_t>(typed[i]), false);
     ScreenCells cells;
     TerminalFrame frame;
     cells.ofSurface(surface, frame);
@@ -67,27 +67,27 @@ TEST(TerminalFrame, TextUnderTheCurveStaysText) {
     std::u32string row;
     for (int column = 1; column <= 6; ++column) row.push_back(cellAt(frame, 1, column).character);
     EXPECT_EQ(row.substr(0, 5), U"1,0,0");
-    EXPECT_TRUE(isBraille(row[5]));
+    EXPECT_TRUE(testing::isBraille(row[5]));
     // A fresh reader never saw the text alone: the cells with dots are drawings.
     TerminalFrame fresh;
     ScreenCells().ofSurface(surface, fresh);
-    EXPECT_TRUE(isBraille(cellAt(fresh, 1, 1).character));
+    EXPECT_TRUE(testing::isBraille(cellAt(fresh, 1, 1).character));
     EXPECT_EQ(cellAt(fresh, 1, 2).character, U',');
     // The "1" cut into (a pixel of its pattern cleared) is no longer text.
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) surface.at(x, y) = 0;
     surface.at(0, 7) = 15;
     cells.ofSurface(surface, frame);
-    EXPECT_TRUE(isBraille(cellAt(frame, 1, 1).character));
+    EXPECT_TRUE(testing::isBraille(cellAt(frame, 1, 1).character));
 }
 
 // At scale 2 each screen cell is 2 × 2 terminal cells: a character in the first, blanks
 // beside and below it, a drawing in dots of 2 × 1 pixels, a line glyph as dots.
 TEST(TerminalFrame, CellsAtTwiceTheSize) {
     Surface surface;
-    drawGlyph(surface, 1, 1, 'A', false);
-    drawGlyph(surface, 1, 2, ' ', true);  // the block cursor on a blank
-    surface.at(8 * 4, 8) = 12;            // the top left pixel of row 2, column 5
+    drawCell(surface, 1, 1, 'A', false);
+    drawCell(surface, 1, 2, ' ', true);  // the block cursor on a blank
+    surface.at(8 * 4, 8) = 12;           // the top left pixel of row 2, column 5
     for (int x = 8 * 9; x < 8 * 10; ++x) surface.at(x, 8 * 2 + 4) = 15;  // ─ in row 3
     ScreenCells cells;
     cells.setScale(2);

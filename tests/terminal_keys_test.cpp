@@ -14,6 +14,8 @@ namespace {
 using Clock = KeyDecoder::Clock;
 using std::chrono::milliseconds;
 
+// The PC keys that the tables expect.
+namespace pc {
 constexpr KeyCode esc{27, scanEscape};
 constexpr KeyCode enter{13, scanEnter};
 constexpr KeyCode backspace{8, scanBackspace};
@@ -28,6 +30,7 @@ constexpr KeyCode f5{0, scanF1 + 4};
 constexpr KeyCode f10{0, scanF1 + 9};
 constexpr KeyCode f11{0, scanF11};
 constexpr KeyCode f12{0, scanF12};
+}  // namespace pc
 
 std::vector<KeyCode> decodeAll(std::string_view bytes) {
     KeyDecoder decoder;
@@ -37,19 +40,19 @@ std::vector<KeyCode> decodeAll(std::string_view bytes) {
     return keys;
 }
 
-struct Case {
+struct DecodeCase {
     std::string_view bytes;
     std::vector<KeyCode> keys;
 };
 
 TEST(TerminalKeys, SingleBytes) {
-    const std::vector<Case> cases{
+    const std::vector<DecodeCase> cases{
         {"a", {{'a', 30}}},
         {"Z", {{'Z', 44}}},
-        {"\r", {enter}},
+        {"\r", {pc::enter}},
         // The erase key: DEL on most terminals, ^H on some.
-        {"\x7f", {backspace}},
-        {"\b", {backspace}},
+        {"\x7f", {pc::backspace}},
+        {"\b", {pc::backspace}},
         {"\t", {{9, scanTab}}},
         // Ctrl+C and the flow-control keys are keys like any other.
         {"\x03", {{3, 46}}},
@@ -58,29 +61,29 @@ TEST(TerminalKeys, SingleBytes) {
         {std::string_view("\0", 1), {{0, 3}}},
         {"\x1c", {{28, 43}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
         EXPECT_EQ(decodeAll(c.bytes), c.keys);
     }
 }
 
 TEST(TerminalKeys, EscapeSequencesInTheirVariants) {
-    const std::vector<Case> cases{
+    const std::vector<DecodeCase> cases{
         // Cursor keys: normal and application cursor mode, xterm with a modifier, rxvt.
-        {"\x1b[A", {up}},
-        {"\x1bOB", {down}},
-        {"\x1b[1;5C", {right}},
-        {"\x1b[d", {left}},
-        {"\x1bOa", {up}},
+        {"\x1b[A", {pc::up}},
+        {"\x1bOB", {pc::down}},
+        {"\x1b[1;5C", {pc::right}},
+        {"\x1b[d", {pc::left}},
+        {"\x1bOa", {pc::up}},
         // Home and End: xterm, xterm in application mode, VT220 (linux, tmux), rxvt.
-        {"\x1b[H", {home}},
-        {"\x1bOH", {home}},
-        {"\x1b[1~", {home}},
-        {"\x1b[7~", {home}},
-        {"\x1b[F", {end}},
-        {"\x1bOF", {end}},
-        {"\x1b[4~", {end}},
-        {"\x1b[8~", {end}},
+        {"\x1b[H", {pc::home}},
+        {"\x1bOH", {pc::home}},
+        {"\x1b[1~", {pc::home}},
+        {"\x1b[7~", {pc::home}},
+        {"\x1b[F", {pc::end}},
+        {"\x1bOF", {pc::end}},
+        {"\x1b[4~", {pc::end}},
+        {"\x1b[8~", {pc::end}},
         // The editing block, with xterm and rxvt modifiers.
         {"\x1b[2~", {{0, scanInsert}}},
         {"\x1b[3~", {{0, scanDelete}}},
@@ -89,18 +92,18 @@ TEST(TerminalKeys, EscapeSequencesInTheirVariants) {
         {"\x1b[5^", {{0, scanPageUp}}},
         {"\x1b[6~", {{0, scanPageDown}}},
         // F1: SS3, xterm with Shift, VT220 numbering, linux console.
-        {"\x1bOP", {f1}},
-        {"\x1b[1;2P", {f1}},
-        {"\x1b[11~", {f1}},
-        {"\x1b[[A", {f1}},
-        {"\x1bO2P", {f1}},
-        {"\x1b[15~", {f5}},
-        {"\x1b[[E", {f5}},
-        {"\x1b[21~", {f10}},
-        {"\x1b[23~", {f11}},
-        {"\x1b[24;5~", {f12}},
+        {"\x1bOP", {pc::f1}},
+        {"\x1b[1;2P", {pc::f1}},
+        {"\x1b[11~", {pc::f1}},
+        {"\x1b[[A", {pc::f1}},
+        {"\x1bO2P", {pc::f1}},
+        {"\x1b[15~", {pc::f5}},
+        {"\x1b[[E", {pc::f5}},
+        {"\x1b[21~", {pc::f10}},
+        {"\x1b[23~", {pc::f11}},
+        {"\x1b[24;5~", {pc::f12}},
         // The keypad in application mode.
-        {"\x1bOM", {enter}},
+        {"\x1bOM", {pc::enter}},
         {"\x1bOq", {{'1', scanEnd}}},
         // Sequences of no PC key are swallowed whole, without typing their bytes.
         {"\x1b[200~x", {{'x', 45}}},
@@ -109,18 +112,19 @@ TEST(TerminalKeys, EscapeSequencesInTheirVariants) {
         // Alt with a letter.
         {"\x1bx", {{0, 45}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
         EXPECT_EQ(decodeAll(c.bytes), c.keys);
     }
 }
 
 TEST(TerminalKeys, SeveralKeysInOneRead) {
-    EXPECT_EQ(decodeAll("1,0\x1b[D\x7f\r"),
-              (std::vector<KeyCode>{{'1', 2}, {',', 51}, {'0', 11}, left, backspace, enter}));
+    EXPECT_EQ(
+        decodeAll("1,0\x1b[D\x7f\r"),
+        (std::vector<KeyCode>{{'1', 2}, {',', 51}, {'0', 11}, pc::left, pc::backspace, pc::enter}));
     // An Esc right before a sequence is a key of its own.
-    EXPECT_EQ(decodeAll("\x1b\x1b[A"), (std::vector<KeyCode>{esc, up}));
-    EXPECT_EQ(decodeAll("\x1bOP\x1b[24~q"), (std::vector<KeyCode>{f1, f12, {'q', 16}}));
+    EXPECT_EQ(decodeAll("\x1b\x1b[A"), (std::vector<KeyCode>{pc::esc, pc::up}));
+    EXPECT_EQ(decodeAll("\x1bOP\x1b[24~q"), (std::vector<KeyCode>{pc::f1, pc::f12, {'q', 16}}));
 }
 
 TEST(TerminalKeys, Utf8GivesCodePage437) {
@@ -147,12 +151,12 @@ TEST(TerminalKeys, LoneEscAfterTheTimeout) {
     decoder.expire(start + milliseconds(49), keys);
     EXPECT_TRUE(keys.empty());
     decoder.expire(start + milliseconds(50), keys);
-    EXPECT_EQ(keys, std::vector<KeyCode>{esc});
+    EXPECT_EQ(keys, std::vector<KeyCode>{pc::esc});
     EXPECT_FALSE(decoder.deadline().has_value());
 
     // A key after the timeout is a key of its own, not Alt with it.
     decoder.feed("a", start + milliseconds(60), keys);
-    EXPECT_EQ(keys, (std::vector<KeyCode>{esc, {'a', 30}}));
+    EXPECT_EQ(keys, (std::vector<KeyCode>{pc::esc, {'a', 30}}));
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReads) {
@@ -166,7 +170,7 @@ TEST(TerminalKeys, SequencesSplitAcrossReads) {
     decoder.expire(start + milliseconds(55), keys);
     decoder.feed("4~\xc3", start + milliseconds(58), keys);
     decoder.feed("\xa8", start + milliseconds(200), keys);
-    EXPECT_EQ(keys, (std::vector<KeyCode>{{'x', 45}, f12, {138, 0}}));
+    EXPECT_EQ(keys, (std::vector<KeyCode>{{'x', 45}, pc::f12, {138, 0}}));
 }
 
 TEST(TerminalKeys, CutSequencesOnceTheTimeoutHasPassed) {
@@ -179,7 +183,7 @@ TEST(TerminalKeys, CutSequencesOnceTheTimeoutHasPassed) {
         return keys;
     };
     EXPECT_EQ(expired("\x1bO"), (std::vector<KeyCode>{{0, 24}}));  // Alt+O
-    EXPECT_EQ(expired("\x1b["), (std::vector<KeyCode>{esc, {'[', 26}}));
+    EXPECT_EQ(expired("\x1b["), (std::vector<KeyCode>{pc::esc, {'[', 26}}));
     EXPECT_EQ(expired("\x1b[1;5"), std::vector<KeyCode>{});
     EXPECT_EQ(expired("a\xc3"), (std::vector<KeyCode>{{'a', 30}}));
 }

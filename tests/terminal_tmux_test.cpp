@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontends/common/utf8.h"
+#include "support/cell_codes.h"
 #include "support/child_process.h"
 
 extern char** environ;
@@ -86,8 +87,6 @@ std::u32string charactersOf(const std::string& line) {
     }
     return characters;
 }
-
-bool isBraille(char32_t character) { return character >= 0x2800 && character <= 0x28FF; }
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path);
@@ -216,7 +215,8 @@ protected:
         typeLine("stty -g > " + dir_ + "/stopped");
         ASSERT_TRUE(waitUntil([&] { return !readFile(dir_ + "/stopped").empty(); })) << screen();
         EXPECT_EQ(readFile(dir_ + "/stopped"), readFile(dir_ + "/before"));
-        for (char32_t character : charactersOf(screen())) ASSERT_FALSE(isBraille(character));
+        for (char32_t character : charactersOf(screen()))
+            ASSERT_FALSE(testing::isBraille(character));
         typeLine("fg");
         ASSERT_TRUE(waitUntil([&] { return alternateScreenOn(); })) << screen();
         for (const std::string& text : texts) ASSERT_TRUE(waitForText(text)) << text;
@@ -264,7 +264,7 @@ protected:
                                                                     << everything;
         }
         for (char32_t character : charactersOf(everything))
-            ASSERT_FALSE(isBraille(character)) << everything;
+            ASSERT_FALSE(testing::isBraille(character)) << everything;
     }
 
     void traceParabola(std::size_t height);
@@ -321,9 +321,9 @@ void TerminalFrontEnd::traceParabola(std::size_t height) {
     for (std::size_t row = 2; row < rows.size(); ++row) {
         const std::u32string cells = charactersOf(rows[row]);
         ASSERT_GE(cells.size(), 38u) << rows[row];
-        EXPECT_TRUE(isBraille(cells[37])) << "row " << row + 1 << ": " << rows[row];
+        EXPECT_TRUE(testing::isBraille(cells[37])) << "row " << row + 1 << ": " << rows[row];
         for (std::size_t column = 0; column < cells.size(); ++column) {
-            if (column != 37 && isBraille(cells[column])) ++curveCells;
+            if (column != 37 && testing::isBraille(cells[column])) ++curveCells;
         }
     }
     EXPECT_GE(curveCells, 20) << screen();
@@ -363,7 +363,7 @@ TEST_F(TerminalFrontEnd, ThePictureFillsALargerTerminal) {
     }
     // The y axis reaches row 25, which 80 × 24 leaves out.
     ASSERT_EQ(picture.size(), 25u);
-    EXPECT_TRUE(isBraille(charactersOf(picture[24]).at(37))) << picture[24];
+    EXPECT_TRUE(testing::isBraille(charactersOf(picture[24]).at(37))) << picture[24];
     ASSERT_NO_FATAL_FAILURE(expectParabolaRows(picture, 25));
 
     tmux({"resize-window", "-x", "160", "-y", "50"});
@@ -387,7 +387,7 @@ TEST_F(TerminalFrontEnd, ThePictureFillsALargerTerminal) {
         if (row == 38) continue;
         const std::u32string cells = charactersOf(rows[row]);
         ASSERT_GE(cells.size(), 76u) << "row " << row + 1 << ": " << rows[row];
-        EXPECT_TRUE(isBraille(cells[75])) << "row " << row + 1 << ": " << rows[row];
+        EXPECT_TRUE(testing::isBraille(cells[75])) << "row " << row + 1 << ": " << rows[row];
     }
     typeLine("n");
     ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
