@@ -73,11 +73,11 @@ stage_cross() {
   [[ ${#arches[@]} -gt 0 ]] || arches=(i386 aarch64 s390x windows-x86_64 windows-i686)
   ensure_dev_program
   for arch in "${arches[@]}"; do "$root/scripts/cross.sh" "$arch" install; done
-  # The Windows suites share the sources of their libraries, fetched once by the first
-  # one's build: two fetching at once remove each other's files.
+  # The Windows suites share the sources of their libraries, fetched once before they
+  # start: two fetching at once remove each other's files.
   for arch in "${arches[@]}"; do
     [[ "$arch" == windows-* ]] || continue
-    "$root/scripts/cross.sh" "$arch" build
+    "$root/scripts/cross.sh" "$arch" fetch
     break
   done
   cross_share=$(((ZERLO_JOBS + ${#arches[@]} - 1) / ${#arches[@]}))

@@ -8,6 +8,7 @@
 # Usage: scripts/windows.sh ARCH              install what is missing, build, run the suite
 #        scripts/windows.sh ARCH build        install what is missing and build only
 #        scripts/windows.sh ARCH install      install what is missing only
+#        scripts/windows.sh ARCH fetch        install, and fetch the libraries' sources only
 #        scripts/windows.sh ARCH run ARGS...  run the built program under wine
 #        scripts/windows.sh ARCH package      build, and make the zip and the installer
 # The suite's run makes the zip and the installer too (build/dist/zerlo-VERSION-windows-
@@ -29,7 +30,7 @@ case "$arch" in
   i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_package=wine32:i386
         wine_arch=win32 loader=/usr/lib/wine/wine ;;
   *)
-    echo "usage: scripts/windows.sh x86_64|i686 [build|install|run ARGS...|package]" >&2
+    echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package]" >&2
     exit 2
     ;;
 esac
@@ -193,6 +194,10 @@ package() {
 "$root/scripts/setup.sh" test
 install_packages
 [[ "$action" == install ]] && exit 0
+if [[ "$action" == fetch ]]; then
+  fetch_sources
+  exit 0
+fi
 build_libraries
 
 # The native program, for the test that the Windows one writes the same files: the
