@@ -33,6 +33,14 @@ std::optional<KeyCode> keyOfName(std::string_view name) {
     return std::nullopt;
 }
 
+// "{PREFIXNAME}", appended piece by piece: for `"{" + std::string`, GCC 12 at -O3 warns of
+// an overlapping copy that cannot happen (-Wrestrict).
+std::string braced(std::string_view prefix, std::string_view name) {
+    std::string text = "{";
+    text.append(prefix).append(name) += '}';
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::vector<KeyCode>> parseKeystrokeScript(std::string_view script,
@@ -107,16 +115,16 @@ std::string keystrokeScriptOf(KeyCode key) {
     if (key == pcKey("Enter").plain) return "\n";
     for (const PcKey& row : pcKeys) {
         const bool named = row.kind == KeyKind::control || row.kind == KeyKind::noCharacter;
-        if (named && row.plain == key) return "{" + std::string(row.name) + "}";
+        if (named && row.plain == key) return braced("", row.name);
         if (row.name.size() == 4 && row.name.starts_with("Key")) {
-            if (row.ctrl == key) return "{Ctrl+" + std::string(1, row.name.back()) + "}";
-            if (row.alt == key) return "{Alt+" + std::string(1, row.name.back()) + "}";
+            if (row.ctrl == key) return braced("Ctrl+", row.name.substr(3));
+            if (row.alt == key) return braced("Alt+", row.name.substr(3));
         }
     }
     if (key.character == '{') return "{{";
     if (key.character >= 0x20 && key.character < 0x7F)
         return std::string(1, static_cast<char>(key.character));
-    if (key.character != 0) return "{" + std::to_string(key.character) + "}";
+    if (key.character != 0) return braced("", std::to_string(key.character));
     return "";
 }
 
