@@ -228,7 +228,6 @@ fi
 installer_prefix="$build/wine-installer"
 rm -rf "$installer_prefix"
 echo "--- the installer under wine"
-WINEPREFIX="$installer_prefix" "$loader" wineboot --init >/dev/null 2>&1 || true
-WINEPREFIX="$installer_prefix" wineserver -w 2>/dev/null || true
+WINEPREFIX="$installer_prefix" start_wine
 WINEPREFIX="$installer_prefix" "$root/tests/windows_installer_test.sh" \
   "$root/build/dist/$package_name-setup.exe" "$native" "$loader"

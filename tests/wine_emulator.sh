@@ -9,8 +9,7 @@
 # That failure alone, status 1 with both streams empty, is retried, at most twice: a test
 # program always writes before it ends, a silent program (an installer) that really fails
 # fails again, and any other status, or any output, is the program's own and is passed on
-# as it is. Each retry is noted in ZERLO_WINE_RETRY_LOG
-# when that names a file.
+# as it is. Each retry is noted in ZERLO_WINE_RETRY_LOG when that names a file.
 #
 # The output is held until the program ends, to know that it wrote nothing. bash, unlike
 # Debian's sh, passes on environment entries whose names are no shell names ("87").
