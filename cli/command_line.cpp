@@ -18,13 +18,16 @@
 #include "frontends/common/recording.h"
 #include "frontends/common/screenshot.h"
 #include "frontends/common/system.h"
+#include "frontends/common/text_picture.h"
 #include "plotter/program.h"
 
 namespace zerlo {
 namespace {
 
-constexpr int statusCommandLineError = 2;
 constexpr int statusOutputError = 1;
+constexpr int statusCommandLineError = 2;
+// With --fail-on-error, a run that the program stopped with a run-time error.
+constexpr int statusProgramError = 3;
 
 // The pace of a headless recording when none is given: the trace grows in the GIF as
 // it did on a fast 386.
@@ -52,9 +55,15 @@ void reportWriteError(const char* what, const std::string& path, const std::stri
                    ": ", error, "\n"});
 }
 
-// The picture and the text rows, written when the run has ended.
-bool writeOutputs(const Options& options, const Surface* picture) {
+// The picture and the text rows, written when the run has ended: of the text screen when
+// the run ended on one with text (a run-time error's message), as the recording's last
+// frame is; else of the program's last picture.
+bool writeOutputs(const Options& options, const FrontEnd& frontEnd) {
     static const Surface blank{};
+    const bool onText = holdsText(frontEnd.lastTextScreen());
+    Surface textPicture;
+    if (onText) drawTextScreen(frontEnd.lastTextScreen(), textPicture);
+    const Surface* picture = onText ? &textPicture : frontEnd.lastPicture();
     const Surface& surface = picture != nullptr ? *picture : blank;
     bool ok = true;
     const auto report = [&](const char* what, const std::string& path, const std::string& error) {
@@ -67,7 +76,9 @@ bool writeOutputs(const Options& options, const Surface* picture) {
         report("screenshot", path, writeScreenshot(path, surface, options.picture, options.aspect));
     }
     if (options.textPath)
-        report("text", *options.textPath, writeText(*options.textPath, screenText(surface)));
+        report("text", *options.textPath,
+               writeText(*options.textPath, onText ? textOfTextScreen(frontEnd.lastTextScreen())
+                                                   : screenText(surface)));
     return ok;
 }
 
@@ -120,8 +131,25 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
             written = false;
         }
     }
-    written = writeOutputs(options, frontEnd.lastPicture()) && written;
-    return written ? exitCode : statusOutputError;
+    if (!frontEnd.standardOutputError().empty()) {
+        reportWriteError("program's output", "-", frontEnd.standardOutputError());
+        written = false;
+    }
+    written = writeOutputs(options, frontEnd) && written;
+    // With no display, the run's end is seen only here.
+    const std::string& stop = frontEnd.stopMessage();
+    if (!stop.empty() && !frontEnd.runsInRealTime())
+        print(stderr, {"zerlo: the program stopped: ", stop, "\n"});
+    if (!written) return statusOutputError;
+    return !stop.empty() && options.failOnError ? statusProgramError : exitCode;
+}
+
+// Writes what is left in standard output's buffer: false, with the reason on standard
+// error, when it cannot be written (a full device).
+bool flushStandardOutput(const char* what) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    reportWriteError(what, "-", std::strerror(errno));
+    return false;
 }
 
 // The front-end the options name, or the first of the automatic choice that is available
@@ -162,11 +190,11 @@ int runCommandLine(int argc, char** argv) {
     }
     if (options->help) {
         print(stdout, {usageText()});
-        return 0;
+        return flushStandardOutput("help") ? 0 : statusOutputError;
     }
     if (options->version) {
         print(stdout, {"zerlo " ZERLO_VERSION "\n"});
-        return 0;
+        return flushStandardOutput("version") ? 0 : statusOutputError;
     }
 
     for (const auto& [path, what] : {std::pair{options->screenshotPath, "--screenshot -"},
@@ -179,6 +207,9 @@ int runCommandLine(int argc, char** argv) {
 
     const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(*options);
     if (!frontEnd) return statusCommandLineError;
+    // An output on standard output keeps the stream to itself: a PNG stays a PNG.
+    if (options->screenshotPath == "-" || options->textPath == "-" || options->recordPath == "-")
+        frontEnd->sendStandardOutputTo(stderr);
     return runAndWrite(*frontEnd, *options);
 }
 

@@ -44,6 +44,10 @@ bool applyVersion(const OptionRow&, Parsed& parsed, const std::string&, std::str
     return parsed.options.version = true;
 }
 
+bool applyFailOnError(const OptionRow&, Parsed& parsed, const std::string&, std::string&) {
+    return parsed.options.failOnError = true;
+}
+
 bool applyType(const OptionRow&, Parsed& parsed, const std::string& keys, std::string&) {
     parsed.script += keys;
     return true;
@@ -142,6 +146,10 @@ constexpr OptionRow optionRows[] = {
      "square: square pixels",
      applyAspect},
     {"pace", "MACHINE", "Display", "run at the speed of a period machine (see below)", applyPace},
+    {"fail-on-error", "", "Exit status",
+     "exit with status 3 when a run-time error stopped the\n"
+     "program (without it 0, the program's own exit code)",
+     applyFailOnError},
     {"help", "", "", "this text", applyHelp},
     {"version", "", "", "the version", applyVersion},
 };
@@ -262,6 +270,11 @@ std::string usageText() {
         "\n"
         "In the terminal Ctrl+C is the program's key, as on the PC; pressed twice within\n"
         "two seconds it ends the run, as closing the window does.\n"
+        "\n"
+        "Exit status: 0 when the program ended (also at a run-time error, whose message\n"
+        "a headless run repeats on standard error), 1 when an output could not be\n"
+        "written, 2 for a wrong command line, 3 for a run-time error with\n"
+        "--fail-on-error.\n"
         "\n"
         "Environment: ZERLO_DEBUG=1 shows why a window could not be opened and what the\n"
         "window library says.\n";

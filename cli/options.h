@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
+    bool failOnError = false;  // a run-time error gives a status of its own
 
     FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
     bool help = false;

@@ -3,10 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cli/front_ends.h"
+#include "frontends/common/gif_file.h"
 #include "frontends/common/png_file.h"
+#include "frontends/common/system.h"
+#include "frontends/common/text_picture.h"
 #include "support/child_process.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"
@@ -150,7 +154,7 @@ TEST(CommandLine, NoDisplayAndNoTerminalNamesHeadless) {
 }
 
 TEST(CommandLine, TextDumpOfTheHelpScreenIsTheGoldenText) {
-    const auto run = zerlo({"--headless", "--text", "-"});
+    const auto run = zerlo({"--headless", "--type=", "--text", "-"});
     EXPECT_EQ(run.status, 0);
     const std::string golden = testing::goldenText("help");
     ASSERT_FALSE(golden.empty());
@@ -161,12 +165,104 @@ TEST(CommandLine, ErrorMessageOnStandardOutputAndExitCode0) {
     const auto typed = zerlo({"--headless", "--type", " 1,2\ns\n1e39\n"});
     EXPECT_EQ(typed.status, 0);
     EXPECT_EQ(typed.out, "Error 6 at pgm-ctr: 462\n");
+    EXPECT_EQ(typed.err, "zerlo: the program stopped: Error 6 at pgm-ctr: 462\n");
     for (const char* entry : {"CGASNOWCHK=Y", "CGASNOWCHK=n"}) {
-        const auto snow = zerlo({"--headless"}, {entry});
+        const auto snow = zerlo({"--headless", "--type="}, {entry});
         EXPECT_EQ(snow.status, 0);
         EXPECT_EQ(snow.out, "Error 5 at pgm-ctr: 138\n") << entry;
     }
-    EXPECT_EQ(zerlo({"--headless"}, {"CGASNOWCHK=1"}).out, "");
+    const auto noSnow = zerlo({"--headless", "--type="}, {"CGASNOWCHK=1"});
+    EXPECT_EQ(noSnow.out, "");
+    EXPECT_EQ(noSnow.err, "");
+}
+
+// A script sees a run-time error by --fail-on-error's status, which a run that ends well
+// never gives.
+TEST(CommandLine, FailOnErrorGivesStatus3ForARunTimeErrorAlone) {
+    struct Case {
+        const char* script;
+        int status;
+    };
+    for (const Case& c :
+         {Case{" 1e39\n", 3}, Case{" 1,0,0,0,-1,0\n", 0}, Case{" 0.2,0,4,0,0,-1\nn\n", 0},
+          Case{" 0,1,0,0,0,0,1\n", 0}, Case{" 1e13,0,1e13,0,0,1e13\n", 3}}) {
+        const auto run = zerlo({"--headless", "--fail-on-error", "--type", c.script});
+        EXPECT_EQ(run.status, c.status) << c.script << run.err;
+        EXPECT_EQ(run.err.empty(), c.status == 0) << c.script << run.err;
+    }
+}
+
+// After a run-time error the screenshot, the text rows and the recording's last frame
+// are all the text screen with the message, also when the picture goes to standard
+// output, which then holds the picture alone.
+TEST(CommandLine, AfterARunTimeErrorEveryOutputShowsTheMessage) {
+    const char* script = " 1e39\n";
+    const testing::RunResult inProcess = testing::runScript(script);
+    Surface message;
+    drawTextScreen(inProcess.text, message);
+    const std::vector<std::uint8_t> expected(message.pixels.begin(), message.pixels.end());
+
+    const std::string png = testing::scratchPath("error.png");
+    const std::string text = testing::scratchPath("error.txt");
+    const std::string gif = testing::scratchPath("error.gif");
+    const auto files = zerlo(
+        {"--headless", "--type", script, "--screenshot", png, "--text", text, "--record", gif});
+    EXPECT_EQ(files.status, 0) << files.err;
+    std::string error;
+    const auto image = readPng(png, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->indices, expected);
+    std::ifstream textFile(text, std::ios::binary);
+    const std::string rows{std::istreambuf_iterator<char>(textFile), {}};
+    EXPECT_EQ(rows, textOfTextScreen(inProcess.text));
+    EXPECT_EQ(rows.substr(2 * 81, 24), "Error 6 at pgm-ctr: 462 ") << rows;
+    const auto movie = readGif(gif, error);
+    ASSERT_TRUE(movie && !movie->frames.empty()) << error;
+    EXPECT_EQ(composeGif(*movie, movie->frames.size() - 1), expected);
+
+    for (const char* option : {"--screenshot", "--record"}) {
+        const auto run = zerlo({"--headless", "--type", script, option, "-"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  "Error 6 at pgm-ctr: 462\nzerlo: the program stopped: Error 6 at pgm-ctr: 462\n");
+        const std::string path = testing::scratchPath("standard-output.picture");
+        std::ofstream(path, std::ios::binary) << run.out;
+        if (option == std::string("--screenshot")) {
+            const auto decoded = readPng(path, error);
+            ASSERT_TRUE(decoded) << error;
+            EXPECT_EQ(decoded->indices, expected);
+        } else {
+            const auto decoded = readGif(path, error);
+            ASSERT_TRUE(decoded && !decoded->frames.empty()) << error;
+            EXPECT_EQ(composeGif(*decoded, decoded->frames.size() - 1), expected);
+        }
+        std::remove(path.c_str());
+    }
+    for (const std::string& path : {png, text, gif}) std::remove(path.c_str());
+}
+
+// Output that cannot be written is an error, whatever it is: the help, the program's
+// message, the text rows on standard output.
+TEST(CommandLine, AFullStandardOutputGivesStatus1) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"--version"},
+                                               {"--headless", "--type", " 1e39\n"},
+                                               {"--headless", "--type", " 1\n", "--text", "-"}}) {
+        std::vector<std::string> command = testing::zerloCommand();
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const std::string errPath = testing::scratchPath("full.err");
+        const ChildProcessEnd end = runChildProcess(command, {"PATH=/usr/bin:/bin"}, "/dev/full",
+                                                    errPath, std::chrono::seconds(540));
+        std::ifstream errFile(errPath);
+        const std::string err{std::istreambuf_iterator<char>(errFile), {}};
+        EXPECT_TRUE(end.exited) << arguments[0];
+        EXPECT_EQ(end.status, 1) << arguments.back() << err;
+        EXPECT_NE(err.find("to standard output: No space left on device"), std::string::npos)
+            << err;
+        std::remove(errPath.c_str());
+    }
 }
 
 TEST(CommandLine, ScreenshotIsThePictureOfTheRun) {

@@ -1,7 +1,9 @@
 #include "frontends/common/front_end.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "frontends/common/system.h"
@@ -43,16 +45,18 @@ bool FrontEnd::canClaimMemory(std::size_t bytes) {
 void FrontEnd::writeStandardOutput(std::string_view text) {
     if (output_ != nullptr) {
         output_->append(text);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        return;
     }
+    const bool written = std::fwrite(text.data(), 1, text.size(), standardOutput_) == text.size() &&
+                         std::fflush(standardOutput_) == 0;
+    if (!written && standardOutputError_.empty()) standardOutputError_ = std::strerror(errno);
 }
 
 void FrontEnd::finish(std::string_view message) {
     keepPicture();
     if (text_ != nullptr) lastText_ = *text_;
     finished_ = true;
+    stopMessage_ = message;
     if (!message.empty()) {
         writeStandardOutput(message);
         writeStandardOutput("\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -46,6 +47,14 @@ public:
     // standard output (the start-up text screen is the terminal that started the program).
     void finish(std::string_view message) override;
 
+    // Where the program's standard output goes, when the process's own holds an output
+    // file (a picture on standard output stays a picture).
+    void sendStandardOutputTo(std::FILE* stream) { standardOutput_ = stream; }
+    // Why writing the program's standard output failed; "" while it has not.
+    const std::string& standardOutputError() const { return standardOutputError_; }
+    // The run-time error message the run stopped with; "" after a normal end.
+    const std::string& stopMessage() const { return stopMessage_; }
+
     // The last graphics picture, kept when the display went back to text mode or the run
     // ended; nullptr if the program never showed one.
     const Surface* lastPicture() const { return lastPicture_.get(); }
@@ -71,6 +80,9 @@ private:
 
     std::vector<std::string> environment_;
     std::string* output_;
+    std::FILE* standardOutput_ = stdout;
+    std::string standardOutputError_;
+    std::string stopMessage_;
     const Surface* surface_ = nullptr;
     const TextScreen* text_ = nullptr;
     std::unique_ptr<Surface> lastPicture_;

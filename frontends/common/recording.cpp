@@ -222,10 +222,7 @@ bool RecordingDisplay::waitForKey() {
 
 void RecordingDisplay::endOfRun() {
     // The program's screens are gone with the run: only the copy of the text is left.
-    if (!changed_ || text_ == nullptr) return;
-    const bool blank = std::all_of(lastText_.cells.begin(), lastText_.cells.end(),
-                                   [](TextCell cell) { return cell.character == ' '; });
-    if (blank) return;
+    if (!changed_ || text_ == nullptr || !holdsText(lastText_)) return;
     changed_ = false;
     drawTextScreen(lastText_, textPicture_);
     recording_.take(textPicture_, clock_());

@@ -1,7 +1,10 @@
 #include "frontends/common/text_picture.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "frontends/common/utf8.h"
+#include "machine/display/codepage437.h"
 #include "machine/display/text_cells.h"
 
 namespace zerlo {
@@ -31,6 +34,21 @@ void drawTextScreen(const TextScreen& screen, Surface& picture) {
         std::uint8_t* pixel = cell + y * screenWidth;
         for (int x = 0; x < cellSize; ++x) pixel[x] = colour;
     }
+}
+
+bool holdsText(const TextScreen& screen) {
+    return std::any_of(screen.cells.begin(), screen.cells.end(),
+                       [](TextCell cell) { return cell.character != ' '; });
+}
+
+std::string textOfTextScreen(const TextScreen& screen) {
+    std::string text;
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column)
+            appendUtf8(text, unicodeOfCp437(screen.at(row, column).character));
+        text.push_back('\n');
+    }
+    return text;
 }
 
 }  // namespace zerlo

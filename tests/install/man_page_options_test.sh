@@ -4,8 +4,8 @@
 # Usage: man_page_options_test.sh ZERLO MAN_PAGE (the built roff, zerlo.1)
 set -euo pipefail
 zerlo="$1" man_page="$2"
-help_options="$("$zerlo" --help | grep -oE -- '--[a-z]+' | sort -u)"
-man_options="$(grep -oE -- '\\fB--[a-z]+\\fR' "$man_page" | sed 's/\\f[BR]//g' | sort -u)"
+help_options="$("$zerlo" --help | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u)"
+man_options="$(grep -oE -- '\\fB--[a-z][a-z-]*\\fR' "$man_page" | sed 's/\\f[BR]//g' | sort -u)"
 [[ -n "$help_options" ]] || { echo "--help lists no option" >&2; exit 1; }
 missing="$(comm -23 <(echo "$help_options") <(echo "$man_options"))"
 extra="$(comm -13 <(echo "$help_options") <(echo "$man_options"))"
