@@ -20,7 +20,7 @@ using std::chrono::nanoseconds;
 
 // The time a pass of the ellipse example takes when paced on a machine whose clock
 // moves only when the pacing sleeps.
-double pacedPassSeconds(const char* machine) {
+double pacedPassSeconds(std::string_view machine) {
     std::chrono::steady_clock::time_point now{};
     const PaceClock clock = modelledPaceClock(now);
     HeadlessFrontEnd headless(testing::keysOf(" 0.2,0,4,0,0,-1\n"), {});
@@ -30,9 +30,19 @@ double pacedPassSeconds(const char* machine) {
 }
 
 TEST(Pace, APassTakesAsLongAsOnThePeriodMachine) {
-    EXPECT_NEAR(pacedPassSeconds("pc"), 9 * 60, 30);
+    EXPECT_NEAR(pacedPassSeconds("pc"), 8.5 * 60, 15);
     EXPECT_NEAR(pacedPassSeconds("at"), 3 * 60, 15);
     EXPECT_NEAR(pacedPassSeconds("386"), 30, 3);
+}
+
+// The time a pass is said to take (the progress line's) is the time the pacing gives it,
+// to within the slices too short to sleep.
+TEST(Pace, APassTakesTheTimeItIsSaidToTake) {
+    for (const PacedMachine& machine : pacedMachines()) {
+        EXPECT_NEAR(pacedPassSeconds(machine.name), duration<double>(passTime(machine)).count(),
+                    0.01)
+            << machine.name;
+    }
 }
 
 // The pacing counts arithmetic steps: a run must count exactly as many, on either unit,

@@ -397,7 +397,7 @@ TEST_F(TerminalFrontEnd, ThePictureFillsALargerTerminal) {
 // as closing the window does: the outputs written, the terminal given back, status 0.
 TEST_F(TerminalFrontEnd, CtrlCTwiceEndsTheRun) {
     startShell();
-    // At the speed of the IBM PC a pass takes about nine minutes.
+    // At the speed of the IBM PC a pass takes eight and a half minutes.
     ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp("--pace pc --screenshot " + dir_ + "/shot.png"));
     typeLine("0.2,0,4,0,0,-1");
     ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
@@ -546,7 +546,7 @@ TEST_F(TerminalFrontEnd, APacedHeadlessRunShowsItsProgress) {
     startShell();
     startProgram("--pace 386 --type ' 1,0,0,0,-1,0{Enter}'", "", "--headless");
     ASSERT_TRUE(waitForText("zerlo --pace 386: 0:0")) << screen();
-    EXPECT_NE(screen().find("a pass takes about 0:30"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("a pass takes about 0:29"), std::string::npos) << screen();
     ASSERT_TRUE(waitUntil([&] { return programId() > 0 && processEnded(programId()); }))
         << screen();
     typeLine("echo ended");

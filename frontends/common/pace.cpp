@@ -10,13 +10,15 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// Costs fitted to a pass of the ellipse example, which takes 2.29 million arithmetic
-// steps (the form, the loop tests and two number conversions at each of the 40,000 grid
-// points) and 160,000 console operations that draw (four texts per grid point).
-constexpr std::int64_t passSteps = 2'290'000;
-constexpr std::int64_t passOperations = 160'000;
+// Costs fitted to a run of the ellipse example, which takes 2,127,264 arithmetic steps
+// (the form, the loop tests and two number conversions at each of the 40,000 grid points)
+// and 160,288 console operations that draw (four texts per grid point, the help screen and
+// the prompts), as the pacing counts them: Pace.EveryRunCountsItsSteps pins the steps, and
+// Pace.APassTakesTheTimeItIsSaidToTake this estimate against the pacing's own time.
+constexpr std::int64_t passSteps = 2'127'264;
+constexpr std::int64_t passOperations = 160'288;
 constexpr std::array<PacedMachine, 3> machines{{
-    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about nine minutes",
+    {"pc", "IBM PC, 8088 at 4.77 MHz with an 8087: a pass in about 8.5 minutes",
      nanoseconds(1'000'000), nanoseconds(165'000)},
     {"at", "IBM PC/AT, 80286 at 8 MHz with an 80287: a pass in about three minutes",
      nanoseconds(330'000), nanoseconds(55'000)},
