@@ -28,6 +28,7 @@ void Screen::startUp(std::int16_t startMode, bool graphicsAvailable) {
     text_.cursorRow = 1;
     text_.cursorColumn = 1;
     surface_.pixels.fill(0);
+    surface_.printed.fill(0);
     display_.showText(text_);
 }
 
@@ -37,6 +38,7 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
     if (mode_ != graphicsMode) {
         mode_ = graphicsMode;
         surface_.pixels.fill(0);
+        surface_.printed.fill(0);
         row_ = 1;
         column_ = 1;
         wrapPending_ = false;
@@ -55,6 +57,7 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         text.size() > static_cast<std::size_t>(textColumns - column_)) [[unlikely]]
         return false;
     drawGlyphRun(cellPixels(surface_, row_, column_), text, glyphsInTextColour_, glyphRunStores_);
+    notePrinted(surface_, row_, column_, text);
     column_ += static_cast<int>(text.size());
     surfaceChanged();
     return true;
@@ -77,6 +80,7 @@ void Screen::writeText(Bytes text) {
         drawn = std::min(text.size(), static_cast<std::size_t>(textColumns - column_));
         drawGlyphRun(cellPixels(surface_, row_, column_), text.substr(0, drawn),
                      glyphsInTextColour_, glyphRunStores_);
+        notePrinted(surface_, row_, column_, text.substr(0, drawn));
         column_ += static_cast<int>(drawn);
     }
     for (std::size_t i = drawn; i < text.size(); ++i) {
@@ -116,6 +120,12 @@ void Screen::clearScreen() {
         for (int y = clip_.ymin; y <= clip_.ymax; ++y) {
             std::memset(surface_.row(y) + clip_.xmin, 0,
                         static_cast<std::size_t>(clip_.xmax - clip_.xmin + 1));
+        }
+        // A cell the clearing reaches no longer holds what was printed there.
+        for (int row = textRowOfPixel(clip_.ymin); row <= textRowOfPixel(clip_.ymax); ++row) {
+            for (int column = clip_.xmin / cellSize + 1; column <= clip_.xmax / cellSize + 1;
+                 ++column)
+                surface_.printed[cellIndex(row, column)] = 0;
         }
         surfaceChanged();
     } else {
@@ -174,6 +184,8 @@ void Screen::drawCharacter(std::uint8_t code) {
         return;
     }
     drawGlyph(cellPixels(surface_, row_, column_), glyphsInTextColour_[code], ~std::uint64_t{0});
+    const char printed = static_cast<char>(code);
+    notePrinted(surface_, row_, column_, std::string_view(&printed, 1));
 }
 
 void Screen::useTextColour(std::uint8_t colour) {
@@ -208,6 +220,11 @@ void Screen::scroll() {
                      static_cast<std::size_t>((bandBottom - bandTop) * screenWidth));
         std::memset(surface_.row(bandBottom - cellSize), 0,
                     static_cast<std::size_t>(cellSize * screenWidth));
+        // The record of what was printed moves with the pixels.
+        std::uint16_t* printed = surface_.printed.data();
+        std::memmove(printed, printed + cellIndex(2, 1),
+                     (scrollRows - 1) * textColumns * sizeof *printed);
+        std::fill_n(printed + cellIndex(scrollRows, 1), textColumns, std::uint16_t{0});
         surfaceChanged();
     } else {
         for (int r = 1; r < scrollRows; ++r) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "machine/display/text_cells.h"
 #include "support/test_console.h"
 
 namespace zerlo {
@@ -168,6 +169,29 @@ TEST_F(ScreenTest, ClearScreenErasesEverything) {
     screen.clearScreen();
     for (std::uint8_t pixel : t.surface().pixels) ASSERT_EQ(pixel, 0);
     expectCursor(1, 1);
+}
+
+// What the text output printed is recorded beside the pixels by every way of writing; the
+// record moves up with a scroll and goes with a clearing.
+TEST_F(ScreenTest, PrintedCodesAreRecordedAndFollowThePixels) {
+    const Surface& surface = t.surface();
+    at(23, 79);
+    screen.writeText("xyz");  // "x" by a run, "y" and "z" wrapping one by one
+    screen.printString("ab");
+    const auto printed = [&](int row, int column) {
+        return printedCode(surface, row, column).value_or(0);
+    };
+    EXPECT_EQ(std::string({static_cast<char>(printed(23, 79)), static_cast<char>(printed(23, 80)),
+                           static_cast<char>(printed(24, 1)), static_cast<char>(printed(24, 2)),
+                           static_cast<char>(printed(24, 3))}),
+              "xyzab");
+    EXPECT_FALSE(printedCode(surface, 24, 4));
+    screen.endLine();
+    EXPECT_EQ(printed(22, 79), 'x');
+    EXPECT_EQ(printed(23, 3), 'b');
+    EXPECT_FALSE(printedCode(surface, 24, 1));
+    screen.clearScreen();
+    for (const std::uint16_t entry : surface.printed) ASSERT_EQ(entry, 0);
 }
 
 TEST_F(ScreenTest, SetModeAgainKeepsPictureAndCursor) {

@@ -3,11 +3,15 @@
 
 #include <string>
 
+#include "frontends/common/cell_reader.h"
+#include "frontends/common/utf8.h"
+#include "frontends/headless/headless_front_end.h"
 #include "frontends/terminal/terminal_frame.h"
 #include "machine/display/font.h"
 #include "machine/display/text_cells.h"
-
+#include "plotter/program.h"
 #include "support/cell_codes.h"
+#include "support/test_console.h"
 
 namespace zerlo {
 namespace {
@@ -49,36 +53,109 @@ TEST(TerminalFrame, CellsOfTheSurface) {
     EXPECT_TRUE(testing::isBraille(cellAt(frame, 3, 1).character));
 }
 
-// Text the program wrote stays readable where the curve is drawn over it afterwards, in a
-// row that holds both; a glyph overwritten by a blank, or no longer whole, is gone.
+// Text the program printed stays readable where the curve is drawn over it afterwards, in
+// a row that holds both; a printed blank shows the dots drawn on it, and a glyph no longer
+// whole (a pixel of its pattern cleared) is gone. A picture without the record of what was
+// printed (a PNG read back) is read from its pixels alone.
 TEST(TerminalFrame, TextUnderTheCurveStaysText) {
     Surface surface;
-    const std::string typed = "1,0,0";
+    const std::string typed = "1,0,0 ";
     for (std::size_t i = 0; i < typed.size(); ++i)
         drawCell(surface, 1, static_cast<int>(i) + 1, static_cast<std::uint8_t>(typed[i]), false);
-    ScreenCells cells;
-    TerminalFrame frame;
-    cells.ofSurface(surface, frame);
+    notePrinted(surface, 1, 1, typed);
     // Curve dots over "1" and over the first "0", then a dot in the blank cell after them.
     surface.at(0, 7) = 15;
     surface.at(8 * 2, 7) = 15;
     surface.at(8 * 5 + 3, 3) = 15;
-    cells.ofSurface(surface, frame);
+    TerminalFrame frame;
+    ScreenCells().ofSurface(surface, frame);
     std::u32string row;
     for (int column = 1; column <= 6; ++column) row.push_back(cellAt(frame, 1, column).character);
     EXPECT_EQ(row.substr(0, 5), U"1,0,0");
     EXPECT_TRUE(testing::isBraille(row[5]));
-    // A fresh reader never saw the text alone: the cells with dots are drawings.
-    TerminalFrame fresh;
-    ScreenCells().ofSurface(surface, fresh);
-    EXPECT_TRUE(testing::isBraille(cellAt(fresh, 1, 1).character));
-    EXPECT_EQ(cellAt(fresh, 1, 2).character, U',');
-    // The "1" cut into (a pixel of its pattern cleared) is no longer text.
+    EXPECT_EQ(screenText(surface).substr(0, 5), "1,0,0");
+
+    Surface unrecorded = surface;
+    unrecorded.printed.fill(0);
+    ScreenCells().ofSurface(unrecorded, frame);
+    EXPECT_TRUE(testing::isBraille(cellAt(frame, 1, 1).character));
+    EXPECT_EQ(cellAt(frame, 1, 2).character, U',');
+
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) surface.at(x, y) = 0;
     surface.at(0, 7) = 15;
-    cells.ofSurface(surface, frame);
+    ScreenCells().ofSurface(surface, frame);
     EXPECT_TRUE(testing::isBraille(cellAt(frame, 1, 1).character));
+}
+
+// A run whose screen the terminal reads at every key the program takes (keys typed one by
+// one) or only at the key waits (a paste of the whole line, which the program takes in
+// one go before the terminal's next look).
+class TerminalLooks final : public Display, public KeyboardPort {
+public:
+    TerminalLooks(std::string_view script, bool atEveryKey)
+        : headless_(testing::keysOf(script), {}), atEveryKey_(atEveryKey) {}
+
+    void run() { runProgram(Platform{*this, *this, headless_}); }
+    const TerminalFrame& frame() const { return frame_; }
+
+    void showGraphics(const Surface& surface) override {
+        headless_.showGraphics(surface);
+        surface_ = &surface;
+    }
+    void surfaceChanged() override {}
+    void showText(const TextScreen& screen) override {
+        headless_.showText(screen);
+        surface_ = nullptr;
+    }
+    void textChanged() override {}
+    std::optional<KeyCode> takeKey() override {
+        const std::optional<KeyCode> key = headless_.takeKey();
+        // The answer "s" is a key wait of its own: the pass before it was seen whole.
+        if (surface_ != nullptr && (atEveryKey_ || (key && key->character == 's')))
+            cells_.ofSurface(*surface_, frame_);
+        return key;
+    }
+    bool waitForKey() override {
+        if (surface_ != nullptr) cells_.ofSurface(*surface_, frame_);
+        return headless_.waitForKey();
+    }
+
+private:
+    HeadlessFrontEnd headless_;
+    bool atEveryKey_;
+    const Surface* surface_ = nullptr;
+    ScreenCells cells_;
+    TerminalFrame frame_;
+};
+
+std::u32string rowOf(const TerminalFrame& frame, int row, std::size_t length) {
+    std::u32string text;
+    for (int column = 1; column <= static_cast<int>(length); ++column)
+        text.push_back(frame.at(row, column).character);
+    return text;
+}
+
+// A second line typed over an earlier, longer one, the parabola then traced over both:
+// row 1 shows the characters the program wrote, cell by cell, whether the terminal saw
+// each key or only the end (a paste), and whatever the earlier line had in each cell.
+TEST(TerminalFrame, TheTypedLineShowsWhatWasTyped) {
+    const std::string prompt = "a11,a12,a22,a13,a23,a33? ";
+    const std::string second = "1,0,0,0,-1,0";
+    for (const std::string earlier :
+         {"0.2,0,4,0,0,-1", "0,1,0,0,0,0,1", "1,0,0,0,-1,0,0", "1.5,.5,3,.25,.75,-2",
+          "9.9,9.9,9.9,9.9,9.9,9", "-1,-1,-1,-1,-1,-1", "0,0,0,0,0,0"}) {
+        std::string expected = prompt + second;
+        if (earlier.size() > second.size()) expected += earlier.substr(second.size());
+        std::u32string wanted;
+        for (const char c : expected) wanted.push_back(static_cast<unsigned char>(c));
+        for (const bool atEveryKey : {false, true}) {
+            TerminalLooks run(" " + earlier + "\ns\n" + second + "\n", atEveryKey);
+            run.run();
+            EXPECT_EQ(rowOf(run.frame(), 1, expected.size()), wanted)
+                << earlier << (atEveryKey ? ", typed" : ", pasted");
+        }
+    }
 }
 
 // At scale 2 each screen cell is 2 × 2 terminal cells: a character in the first, blanks

@@ -22,6 +22,7 @@
 #include "frontends/common/utf8.h"
 #include "support/cell_codes.h"
 #include "support/child_process.h"
+#include "support/golden_files.h"
 
 extern char** environ;
 
@@ -269,25 +270,28 @@ protected:
 
     void traceParabola(std::size_t height);
 
-    // The picture's rows as --text reads them (the same keys headless give the same rows),
-    // but for the typed line, where --text reads the curve's dots over the first digit and
-    // the terminal shows the text the program wrote.
+    // The picture's rows as --text writes them: the same keys headless give the same rows.
     void expectParabolaRows(std::vector<std::string> rows, std::size_t height) {
-        std::vector<std::string> command = testing::zerloCommand();
-        command.insert(command.end(), {"--headless", "--type", " 1,0,0,0,-1,0\n", "--text", "-"});
-        std::vector<std::string> expected = linesOf(runProgram(command).output);
+        std::vector<std::string> expected = headlessRows(" 1,0,0,0,-1,0\n");
         expected.resize(height);
-        const std::u32string typed = U"a11,a12,a22,a13,a23,a33? 1,0,0,0,-1,0";
         ASSERT_FALSE(rows.empty());
-        const std::u32string shown = charactersOf(rows[0]);
-        const std::u32string read = charactersOf(expected[0]);
-        ASSERT_GE(read.size(), typed.size()) << expected[0];
-        EXPECT_NE(read.substr(0, typed.size()), typed) << "no curve over the typed line";
-        EXPECT_EQ(shown.substr(0, typed.size()), typed) << rows[0];
-        EXPECT_EQ(shown.substr(typed.size()), read.substr(typed.size())) << rows[0];
-        rows.erase(rows.begin());
-        expected.erase(expected.begin());
+        EXPECT_EQ(charactersOf(rows[0]).substr(0, 37), U"a11,a12,a22,a13,a23,a33? 1,0,0,0,-1,0")
+            << rows[0];
         EXPECT_EQ(rows, expected);
+    }
+
+    // The rows --text writes for the keys, headless, trailing blanks dropped.
+    std::vector<std::string> headlessRows(const std::string& script) {
+        std::vector<std::string> command = testing::zerloCommand();
+        command.insert(command.end(), {"--headless", "--type", script, "--text", "-"});
+        return linesOf(runProgram(command).output);
+    }
+
+    // Waits for the terminal to show the rows, each cell as the headless program reads it.
+    void expectScreenRows(std::vector<std::string> expected) {
+        expected.resize(linesOf(screen()).size());
+        if (waitUntil([&] { return linesOf(screen()) == expected; })) return;
+        EXPECT_EQ(linesOf(screen()), expected);
     }
 
     std::string dir_;
@@ -334,6 +338,64 @@ void TerminalFrontEnd::traceParabola(std::size_t height) {
 
     typeLine("n");
     ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+}
+
+// A line typed over a longer one and the parabola traced over both: each cell of row 1
+// shows the character the program wrote there, whether the line came in one write (a
+// paste) or key by key, as the headless program's text rows do; and so does every other
+// cell.
+TEST_F(TerminalFrontEnd, TheTypedLineShowsWhatWasTyped) {
+    startShell(80, 24);
+    const std::string second = "1,0,0,0,-1,0";
+    const std::vector<std::string> expected = headlessRows(" 0.2,0,4,0,0,-1\ns\n" + second + "\n");
+    ASSERT_TRUE(expected.at(0).starts_with("a11,a12,a22,a13,a23,a33? 1,0,0,0,-1,0-1 "))
+        << expected.at(0);
+    for (const bool pasted : {true, false}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());
+        typeLine("0.2,0,4,0,0,-1");
+        ASSERT_TRUE(waitForText("Ancora? (S/N) ?")) << screen();
+        typeLine("s");
+        // The block cursor back on row 1, over the earlier line's first character.
+        ASSERT_TRUE(waitUntil([&] {
+            return linesOf(screenWithColours()).at(0).find("\x1b[7m") != std::string::npos;
+        })) << screen();
+        if (pasted) {
+            tmux({"send-keys", second, "Enter"});
+        } else {
+            for (std::size_t i = 0; i < second.size(); ++i) {
+                type(second.substr(i, 1));
+                const std::string line = "a11,a12,a22,a13,a23,a33? " + second.substr(0, i + 1);
+                ASSERT_TRUE(waitForText(line)) << screen();
+            }
+            press("Enter");
+        }
+        ASSERT_NO_FATAL_FAILURE(expectScreenRows(expected));
+        typeLine("n");
+        ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
+    }
+}
+
+// Each golden case's keys typed ahead at 80 × 24: the terminal shows rows 1 to 24 of the
+// case's text rows, which the headless program writes.
+TEST_F(TerminalFrontEnd, EveryGoldenCaseShowsItsTextRows) {
+    startShell(80, 24);
+    for (const testing::GoldenCase& golden : testing::goldenCases()) {
+        SCOPED_TRACE(golden.name);
+        const std::string keys = dir_ + "/case.keys";
+        std::ofstream(keys, std::ios::binary) << golden.script;
+        std::string environment;
+        for (const std::string& entry : golden.environment) environment += "'" + entry + "' ";
+        startProgram("--keys " + keys, environment);
+        std::vector<std::string> expected = linesOf(testing::goldenText(golden.name));
+        ASSERT_EQ(expected.size(), 25u);
+        expected.pop_back();
+        ASSERT_NO_FATAL_FAILURE(expectScreenRows(expected));
+        tmux({"send-keys", "C-c", "C-c"});
+        ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
+    }
 }
 
 // A larger terminal: the picture as large as whole cells allow, centred. At 120 × 40 all 25

@@ -100,6 +100,15 @@ CellContent readCell(const Surface& surface, int row, int column) {
     return {CellKind::drawing, 0};
 }
 
+CellContent shownCell(const Surface& surface, int row, int column) {
+    const CellContent pixels = readCell(surface, row, column);
+    if (pixels.kind == CellKind::blank || pixels.kind == CellKind::invertedGlyph) return pixels;
+    const std::optional<std::uint8_t> code = printedCode(surface, row, column);
+    if (code && patternOfGlyph(*code) != 0 && glyphWholeInCell(surface, row, column, *code))
+        return {CellKind::glyph, *code, true};
+    return pixels;
+}
+
 char32_t brailleOfCell(const Surface& surface, int row, int column) {
     return brailleOfCellPart(surface, row, column, 1, 0, 0);
 }
@@ -148,7 +157,7 @@ std::string screenText(const Surface& surface) {
     text.reserve(textRows * (textColumns * 3 + 1));
     for (int row = 1; row <= textRows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
-            const CellContent cell = readCell(surface, row, column);
+            const CellContent cell = shownCell(surface, row, column);
             switch (cell.kind) {
                 case CellKind::blank:
                     text.push_back(' ');

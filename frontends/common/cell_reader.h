@@ -18,6 +18,7 @@ enum class CellKind {
 struct CellContent {
     CellKind kind = CellKind::blank;
     std::uint8_t code = 32;  // the glyph's code; 32 for a blank, 0 for a drawing
+    bool printed = false;    // a glyph the text output printed there, not read from pixels
     friend bool operator==(CellContent, CellContent) = default;
 };
 
@@ -26,6 +27,12 @@ struct CellContent {
 // inverted space (the cursor on a blank, not the full block 219), and a plain glyph wins over
 // an inverted one (• 7 over an inverted ◘ 8, ▄ 220 over an inverted ▀ 223).
 CellContent readCell(const Surface& surface, int row, int column);
+
+// What the cell shows a reader: the character last printed there while its glyph stands
+// whole, with a curve's dots over it too (a glyph with no lit pixels, a blank, gives way to
+// what is drawn over it); else what its pixels show (readCell), as in a picture that no
+// text output made, such as a PNG read back.
+CellContent shownCell(const Surface& surface, int row, int column);
 
 // The braille pattern (U+2800 to U+28FF) of the cell: each of the 2 × 4 dots stands for a block
 // of 4 × 2 pixels and is raised when any pixel of the block is not colour 0.
@@ -40,8 +47,9 @@ char32_t brailleOfCellPart(const Surface& surface, int row, int column, int part
 // was written there is still whole under what was drawn over it.
 bool glyphWholeInCell(const Surface& surface, int row, int column, std::uint8_t code);
 
-// The 25 rows as UTF-8, each ending in "\n", trailing blanks kept: a glyph or an inverted glyph
-// gives its character, a blank a space, a drawing its braille pattern.
+// The 25 rows as UTF-8, each ending in "\n", trailing blanks kept, each cell as shownCell
+// takes it: a glyph or an inverted glyph gives its character, a blank a space, a drawing its
+// braille pattern.
 std::string screenText(const Surface& surface);
 
 }  // namespace zerlo

@@ -115,28 +115,22 @@ std::optional<PictureFit> fitPicture(int columns, int rows) {
                       shown};
 }
 
-std::optional<TerminalCell> ScreenCells::textOfCell(const Surface& surface, int row, int column) {
-    const CellContent content = readCell(surface, row, column);
-    std::int16_t& written = written_[cellIndex(row, column)];
-    const bool graphic = scale_ > 1 && isLineGraphic(content.code);
+std::optional<TerminalCell> ScreenCells::textOfCell(const Surface& surface, int row,
+                                                    int column) const {
+    const CellContent content = shownCell(surface, row, column);
+    // Above scale 1 a line glyph that only the pixels make (the x axis is a row of ─) is
+    // drawn as dots, so that a line drawn across cells stays a line.
+    const bool lineDrawing = scale_ > 1 && !content.printed && isLineGraphic(content.code);
     switch (content.kind) {
         case CellKind::blank:
-            written = -1;
             return TerminalCell{};
         case CellKind::glyph:
-            if (graphic) break;
-            // A line glyph is more likely an axis than text: the curve crossing it shows.
-            written = isLineGraphic(content.code) ? -1 : content.code;
+            if (lineDrawing) break;
             return TerminalCell{unicodeOfCp437(content.code)};
         case CellKind::invertedGlyph:
-            if (graphic) break;
-            written = -1;
+            if (lineDrawing) break;
             return TerminalCell{unicodeOfCp437(content.code), colourWhite, colourBlack, true};
         case CellKind::drawing:
-            if (written >= 0 &&
-                glyphWholeInCell(surface, row, column, static_cast<std::uint8_t>(written)))
-                return TerminalCell{unicodeOfCp437(static_cast<std::uint8_t>(written))};
-            written = -1;
             break;
     }
     return std::nullopt;

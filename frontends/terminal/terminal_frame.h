@@ -53,14 +53,14 @@ struct PictureFit {
 };
 std::optional<PictureFit> fitPicture(int columns, int rows);
 
-// The screen's cells as terminal cells, `scale` × `scale` for each. In graphics mode a glyph
-// in the text colour shows its character (in the part's top left cell, the rest blank), the
-// block cursor over it the same in reverse video, a blank cell blanks, and any other cell (a
-// drawing) braille patterns in the colour of most of its lit pixels. A cell that showed a
-// glyph keeps showing it while the glyph is whole under what is drawn over it: the curve's
-// dots do not hide the text the program wrote. Line and block graphics, which drawings
-// match too (the x axis is a row of ─), are not kept so; above scale 1 they are drawn as
-// dots, so that a line drawn across cells stays a line.
+// The screen's cells as terminal cells, `scale` × `scale` for each. In graphics mode each cell
+// as shownCell takes it: the character the program printed there while its glyph stands
+// whole (the curve's dots do not hide the text the program wrote), else a glyph in the text
+// colour its character (in the part's top left cell, the rest blank), the block cursor over
+// it the same in reverse video, a blank cell blanks, and any other cell (a drawing) braille
+// patterns in the colour of most of its lit pixels. Line and block graphics that only the
+// pixels make (the x axis is a row of ─) are drawn as dots above scale 1, so that a line
+// drawn across cells stays a line.
 class ScreenCells {
 public:
     void setScale(int scale) { scale_ = scale; }
@@ -72,17 +72,10 @@ public:
 
 private:
     // The cell as text (a glyph, the cursor, a blank); nothing for a drawing.
-    std::optional<TerminalCell> textOfCell(const Surface& surface, int row, int column);
+    std::optional<TerminalCell> textOfCell(const Surface& surface, int row, int column) const;
     void place(TerminalFrame& frame, int row, int column, TerminalCell cell) const;
 
     int scale_ = 1;
-    // The code of the glyph each cell last showed; -1 where it showed none.
-    std::array<std::int16_t, textColumns* textRows> written_ = blankWritten();
-    static std::array<std::int16_t, textColumns * textRows> blankWritten() {
-        std::array<std::int16_t, textColumns * textRows> codes;
-        codes.fill(-1);
-        return codes;
-    }
 };
 
 enum class ColourDepth {

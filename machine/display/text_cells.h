@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "machine/display/surface.h"
 
@@ -30,6 +32,21 @@ inline const std::uint8_t* cellPixels(const Surface& surface, int row, int colum
 // The cell's place in an 80 × 25 array laid out row by row, as the text mode keeps it.
 constexpr std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>((row - 1) * textColumns + (column - 1));
+}
+
+// The code last printed into the cell, where the surface's record has one.
+inline std::optional<std::uint8_t> printedCode(const Surface& surface, int row, int column) {
+    const std::uint16_t entry = surface.printed[cellIndex(row, column)];
+    if ((entry & Surface::printedMark) == 0) return std::nullopt;
+    return static_cast<std::uint8_t>(entry);
+}
+
+// Records `text` as printed from the cell on, a code a cell along the row.
+inline void notePrinted(Surface& surface, int row, int column, std::string_view text) {
+    std::uint16_t* entry = surface.printed.data() + cellIndex(row, column);
+    for (const char code : text)
+        *entry++ =
+            static_cast<std::uint16_t>(Surface::printedMark | static_cast<std::uint8_t>(code));
 }
 
 // Whether pixel x (0 the leftmost) of a glyph row is lit: bit 7 is the leftmost pixel.

@@ -76,10 +76,12 @@ var Module = {};
   }
 
   // The palette indices a screenshot saves, and after the normal end the page shows: the
-  // last graphics picture (the program has gone back to the text screen).
+  // picture shown, or on the text screen at the end the message it holds (a run-time
+  // error's, as --screenshot saves it), or else the last graphics picture (after the normal
+  // end the program has gone back to the cleared text screen).
   function savedPixels() {
     if (!shown) return null;
-    return shown.graphics ? shown.shown : shown.screenshot;
+    return shown.graphics || /\S/.test(shown.text) ? shown.shown : shown.screenshot;
   }
 
   function drawFrame() {
