@@ -197,19 +197,26 @@ protected:
     // The command line that runs the program, in the terminal front-end unless another
     // is named (empty: the automatic choice), with the environment changed as `env` takes
     // it; the terminal's modes are kept from before.
+    // `launcher`, when given, is the command that starts it (setsid -w).
     void startProgram(const std::string& arguments = "", const std::string& environment = "",
-                      const std::string& frontEnd = "--terminal") {
+                      const std::string& frontEnd = "--terminal",
+                      const std::string& launcher = "") {
         std::filesystem::remove(dir_ + "/pid");
         std::filesystem::remove(dir_ + "/after");
         typeLine("stty -g > " + dir_ + "/before; " +
-                 (environment.empty() ? "" : "env " + environment + " ") + "sh " + dir_ +
-                 "/run.sh " + frontEnd + " " + arguments);
+                 (environment.empty() ? "" : "env " + environment + " ") + launcher + " sh " +
+                 dir_ + "/run.sh " + frontEnd + " " + arguments);
     }
 
-    // Job control from outside: the program stops with the terminal as it was before it
-    // started and the shell's prompt back; after fg the picture is written whole again.
-    void suspendAndResume(const std::vector<std::string>& texts) {
-        ASSERT_EQ(kill(programId(), SIGTSTP), 0);
+    // Job control, by Ctrl+Z or from outside (kill -TSTP): the program stops with the
+    // terminal as it was before it started and the shell's prompt back; after fg the
+    // picture is written whole again.
+    void suspendAndResume(const std::vector<std::string>& texts, bool byCtrlZ) {
+        if (byCtrlZ) {
+            press("C-z");
+        } else {
+            ASSERT_EQ(kill(programId(), SIGTSTP), 0);
+        }
         ASSERT_TRUE(waitUntil([&] { return !alternateScreenOn(); })) << screen();
         ASSERT_TRUE(waitForText("Stopped")) << screen();
         std::filesystem::remove(dir_ + "/stopped");
@@ -570,19 +577,47 @@ TEST_F(TerminalFrontEnd, ASmallTerminalIsAskedToGrow) {
     }
 }
 
+// Ctrl+Z mid-trace, and at a key wait both Ctrl+Z and kill -TSTP; the key never reaches
+// the program's line (as "→", its code).
 TEST_F(TerminalFrontEnd, SuspendedAndResumedMidTraceAndAtAKeyWait) {
     startShell();
     // At the speed of a 386 the trace takes half a minute.
     ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp("--pace 386"));
     typeLine("0.2,0,4,0,0,-1");
     ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
-    ASSERT_NO_FATAL_FAILURE(
-        suspendAndResume({"a11,a12,a22,a13,a23,a33? 0.2,0,4,0,0,-1", "ellisse non degenere"}));
+    ASSERT_NO_FATAL_FAILURE(suspendAndResume(
+        {"a11,a12,a22,a13,a23,a33? 0.2,0,4,0,0,-1", "ellisse non degenere"}, true));
     ASSERT_TRUE(waitUntil([&] { return screen().find("Ancora? (S/N) ?") != std::string::npos; }))
         << screen();
-    ASSERT_NO_FATAL_FAILURE(suspendAndResume({"Ancora? (S/N) ?", "ellisse non degenere"}));
+    for (const bool byCtrlZ : {false, true})
+        ASSERT_NO_FATAL_FAILURE(
+            suspendAndResume({"Ancora? (S/N) ?", "ellisse non degenere"}, byCtrlZ));
+    EXPECT_EQ(screen().find("→"), std::string::npos) << screen();
     // Raw mode again: Enter ends the line.
     typeLine("n");
+    ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
+}
+
+// Started in a session of its own (setsid), no shell can continue the program once
+// stopped: Ctrl+Z does nothing and the trace goes on.
+TEST_F(TerminalFrontEnd, CtrlZWithoutJobControlLetsTheRunGoOn) {
+    startShell();
+    startProgram("--pace 386", "", "--terminal", "setsid -w");
+    ASSERT_TRUE(waitForText("Premi un tasto")) << screen();
+    press("Space");
+    ASSERT_TRUE(waitForText("a11,a12,a22,a13,a23,a33? ")) << screen();
+    typeLine("0.2,0,4,0,0,-1");
+    ASSERT_TRUE(waitForText("ellisse non degenere")) << screen();
+    press("C-z");
+    // The scan position moves on, twice over, on the program's screen.
+    for (int move = 0; move < 2; ++move) {
+        const std::string position = linesOf(screen()).at(1);
+        ASSERT_TRUE(waitUntil([&] { return linesOf(screen()).at(1) != position; })) << screen();
+    }
+    EXPECT_TRUE(alternateScreenOn());
+    EXPECT_EQ(screen().find("Stopped"), std::string::npos) << screen();
+    EXPECT_EQ(screen().find("→"), std::string::npos) << screen();
+    tmux({"send-keys", "C-c", "C-c"});
     ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(0));
 }
 

@@ -9,6 +9,7 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_frame.h"
 #include "frontends/terminal/terminal_session.h"
+#include "machine/keyboard/pc_keys.h"
 
 namespace zerlo {
 namespace {
@@ -127,6 +128,8 @@ private:
                 requestStop();
                 continue;
             }
+            // (Not "→", whose code is Ctrl+Z's but not its key.)
+            if (key == ctrlKey('Z') && session_->suspendForCtrlZ()) continue;
             if (key.character == ctrlC) {
                 if (quitHintUntil_ && now <= *quitHintUntil_) {
                     requestStop();

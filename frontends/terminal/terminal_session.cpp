@@ -292,6 +292,20 @@ ColourDepth TerminalSession::colourDepth() const {
     return colourDepthOf(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
 }
 
+bool TerminalSession::suspendForCtrlZ() {
+    // The stop would be discarded, leaving the terminal given back under a running program,
+    // unless a shell in this session can continue it: a process group is orphaned (and a
+    // stop signal to it dropped) unless a member's parent is in another group of the same
+    // session, as a shell with job control is to its jobs.
+    const pid_t parent = getppid();
+    const bool jobControl = state.previousSuspend.sa_handler != SIG_IGN &&
+                            getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
+    // The whole group, as a pipeline's other programs stop with it; this process's handler
+    // gives the terminal back first.
+    if (jobControl) kill(0, SIGTSTP);
+    return true;
+}
+
 bool TerminalSession::takeRedraw() {
     bool resized = false;
     char drained[64];

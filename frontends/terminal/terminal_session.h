@@ -45,6 +45,13 @@ public:
     // The colours the terminal shows.
     ColourDepth colourDepth() const;
 
+    // Ctrl+Z, as a terminal program takes it where the system has job control: the process
+    // stops, the terminal given back meanwhile, until the shell continues it (then the
+    // terminal must be written whole); where nothing could continue it (no shell with job
+    // control: the process group is orphaned, or the stop is ignored) it goes on at once.
+    // False where the system has no job control: the key is then the program's.
+    bool suspendForCtrlZ();
+
     // Whether the terminal must be written whole since the last call: it changed its size,
     // or the process continued after a stop.
     bool takeRedraw();

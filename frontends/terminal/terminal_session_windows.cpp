@@ -311,6 +311,9 @@ ColourDepth TerminalSession::colourDepth() const {
     return noColour != nullptr && *noColour != '\0' ? ColourDepth::none : ColourDepth::basic16;
 }
 
+// The console has no job control: Ctrl+Z is the program's key, as on the PC.
+bool TerminalSession::suspendForCtrlZ() { return false; }
+
 bool TerminalSession::takeRedraw() {
     const bool resized = state.resized;
     state.resized = false;
