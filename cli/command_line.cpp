@@ -165,15 +165,23 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
                   {"zerlo: cannot open the ", options.frontEnd->name, " front-end: ", error, "\n"});
         return frontEnd;
     }
+    // Why those that were tried did not open, said once none did.
+    std::string reasons;
     for (const FrontEndEntry* entry : frontEnds()) {
         if (entry->availableHere == nullptr || !entry->availableHere()) continue;
         if (std::unique_ptr<FrontEnd> frontEnd = entry->open(options.frontEndOptions(), error))
             return frontEnd;
-        if (debugOutputWanted())
-            print(stderr, {"zerlo: cannot open the ", entry->name, " front-end: ", error, "\n"});
+        const std::string reason =
+            "zerlo: cannot open the " + std::string(entry->name) + " front-end: " + error + "\n";
+        if (debugOutputWanted()) {
+            print(stderr, {reason});
+        } else {
+            reasons += reason;
+        }
     }
-    print(stderr, {"zerlo: no display and no terminal to run in; use --headless with --type or "
-                   "--keys\n"});
+    print(stderr, {reasons,
+                   "zerlo: no display and no terminal to run in; use --headless with "
+                   "--type or --keys\n"});
     return nullptr;
 }
 

@@ -637,6 +637,31 @@ TEST_F(TerminalFrontEnd, AStaleDisplayFallsBackOnTheTerminal) {
         EXPECT_EQ(everything.find(complaint), std::string::npos) << everything;
 }
 
+// A terminal whose type says it cannot move the cursor (or says nothing) is refused, named
+// or chosen automatically, with the reason and the way to run headless; the terminal is
+// left as it was.
+TEST_F(TerminalFrontEnd, ADumbTerminalIsRefused) {
+    startShell();
+    struct Case {
+        const char* environment;
+        const char* frontEnd;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"TERM=dumb", "--terminal", "TERM=dumb: this terminal cannot move its cursor"},
+          Case{"-u TERM", "--terminal", "TERM is not set"},
+          Case{"-u DISPLAY -u WAYLAND_DISPLAY TERM=dumb", "",
+               "TERM=dumb: this terminal cannot move its cursor"}}) {
+        SCOPED_TRACE(c.environment);
+        startProgram("", c.environment, c.frontEnd);
+        ASSERT_NO_FATAL_FAILURE(expectTerminalGivenBack(2));
+        const std::string shown = tmux({"capture-pane", "-p", "-J"});  // wrapped lines joined
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_NE(shown.find("--headless"), std::string::npos) << shown;
+        ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
+    }
+}
+
 // A paced headless run with a terminal on standard error shows that it is alive, and
 // erases the line when it ends.
 TEST_F(TerminalFrontEnd, APacedHeadlessRunShowsItsProgress) {

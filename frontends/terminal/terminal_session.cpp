@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "frontends/terminal/terminal_screen_codes.h"
 
@@ -209,6 +210,19 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
     }
     if (isatty(STDOUT_FILENO) != 1) {
         error = "standard output is not a terminal";
+        return nullptr;
+    }
+    // The picture is drawn by cursor moves, which such a terminal would show as text.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error =
+            "TERM is not set: the terminal's type is unknown, and with it whether it can "
+            "move its cursor (--headless runs without a terminal)";
+        return nullptr;
+    }
+    if (std::string_view(term) == "dumb") {
+        error =
+            "TERM=dumb: this terminal cannot move its cursor (--headless runs without a terminal)";
         return nullptr;
     }
     if (state.active != 0) {
