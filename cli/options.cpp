@@ -17,7 +17,8 @@ namespace {
 // What the options have said so far.
 struct Parsed {
     Options options;
-    std::string script;  // --type and --keys, in their order
+    std::string script;      // --type and --keys, in their order
+    bool keysGiven = false;  // either was given, if only to type nothing
 };
 
 struct OptionRow;
@@ -50,6 +51,7 @@ bool applyFailOnError(const OptionRow&, Parsed& parsed, const std::string&, std:
 
 bool applyType(const OptionRow&, Parsed& parsed, const std::string& keys, std::string&) {
     parsed.script += keys;
+    parsed.keysGiven = true;
     return true;
 }
 
@@ -73,6 +75,7 @@ bool readAll(const std::string& path, std::string& text, std::string& error) {
 
 bool applyKeys(const OptionRow&, Parsed& parsed, const std::string& path, std::string& error) {
     std::string reason;
+    parsed.keysGiven = true;
     if (readAll(path, parsed.script, reason)) return true;
     error = "cannot read the keystroke script " + path + ": " + reason;
     return false;
@@ -171,16 +174,23 @@ std::vector<Candidate> candidates() {
 // The option `name` names: itself, or the only one it is a prefix of.
 const Candidate* findCandidate(const std::vector<Candidate>& all, std::string_view name,
                                std::string& error) {
-    const Candidate* prefixOf = nullptr;
-    int prefixes = 0;
+    std::vector<const Candidate*> prefixOf;
     for (const Candidate& candidate : all) {
         if (candidate.name == name) return &candidate;
-        if (name.empty() || !candidate.name.starts_with(name)) continue;
-        prefixOf = &candidate;
-        ++prefixes;
+        if (!name.empty() && candidate.name.starts_with(name)) prefixOf.push_back(&candidate);
     }
-    if (prefixes == 1) return prefixOf;
-    error = (prefixes == 0 ? "unknown option --" : "ambiguous option --") + std::string(name);
+    if (prefixOf.size() == 1) return prefixOf.front();
+    if (prefixOf.empty()) {
+        error = "unknown option --" + std::string(name);
+        return nullptr;
+    }
+    // "ambiguous option --he (--headless or --help)"
+    error = "ambiguous option --" + std::string(name) + " (";
+    for (std::size_t i = 0; i < prefixOf.size(); ++i) {
+        if (i > 0) error += i + 1 == prefixOf.size() ? " or " : ", ";
+        error += "--" + std::string(prefixOf[i]->name);
+    }
+    error += ")";
     return nullptr;
 }
 
@@ -249,7 +259,8 @@ std::string usageText() {
             text += "\n";
             if (!section.empty()) text.append(section).append(":\n");
         }
-        std::string option = "--";
+        // --help's short form, as GNU programs have it.
+        std::string option = row.name == "help" ? "-h, --" : "--";
         option.append(row.name);
         if (!row.valueName.empty()) option.append(" ").append(row.valueName);
         appendUsageLine(text, option, row.help);
@@ -265,21 +276,27 @@ std::string usageText() {
         "\n"
         "In a keystroke script each character types its key, a line feed types Enter,\n"
         "{Name} a named key (Enter, Esc, Backspace, Tab, Left, Right, Up, Down, Home,\n"
-        "End, Insert, Delete, PgUp, PgDn, F1 to F12), {Ctrl+H} and {Alt+X} chords,\n"
-        "{138} a character code by its number, and {{ a literal \"{\".\n"
-        "\n"
-        "In the terminal Ctrl+C is the program's key, as on the PC; pressed twice within\n"
-        "two seconds it ends the run, as closing the window does. Ctrl+Z suspends the\n"
-        "run as in any terminal program (fg continues it); where no shell with job\n"
-        "control could continue it, it does nothing.\n"
+        "End, Insert, Delete, PgUp, PgDn, F1 to F12, or any key of the PC keyboard by\n"
+        "the name of its place, unshifted: KeyA, Digit1, Minus, Numpad0, NumpadEnter,\n"
+        "...), {Ctrl+H} and {Alt+X} chords, {138} a character code by its number, and\n"
+        "{{ a literal \"{\".\n";
+    for (const FrontEndEntry* entry : frontEnds()) {
+        if (!entry->keys.empty()) text.append("\n").append(entry->keys);
+    }
+    text +=
         "\n"
         "Exit status: 0 when the program ended (also at a run-time error, whose message\n"
         "a headless run repeats on standard error), 1 when an output could not be\n"
         "written, 2 for a wrong command line, 3 for a run-time error with\n"
         "--fail-on-error.\n"
         "\n"
-        "Environment: ZERLO_DEBUG=1 shows why a window could not be opened and what the\n"
-        "window library says.\n";
+        "Environment: 87, CGASNOWCHK, HERC and VGA are read as the original read them\n"
+        "(87=N computes with the portable arithmetic; a CGASNOWCHK of yes or no makes\n"
+        "the 640 x 200 mode unavailable); DISPLAY or WAYLAND_DISPLAY says that a window\n"
+        "can open, and SDL_VIDEODRIVER is passed on to the window library; TERM,\n"
+        "COLORTERM and NO_COLOR give the terminal's colours (TERM=dumb cannot run it);\n"
+        "ZERLO_DEBUG=1 shows why a window could not be opened and what the window\n"
+        "library says.\n";
     return text;
 }
 
@@ -336,6 +353,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         }
     }
     if (!outputsDistinct(parsed.options, error)) return std::nullopt;
+    const FrontEndEntry* frontEnd = parsed.options.frontEnd;
+    if (frontEnd != nullptr && frontEnd->keysFromOptionsOnly && !parsed.keysGiven &&
+        !parsed.options.help && !parsed.options.version) {
+        error = "--" + std::string(frontEnd->name) +
+                " has nothing to type: give the keys with --type KEYS or --keys FILE "
+                "(--type '' for the help screen alone)";
+        return std::nullopt;
+    }
     std::string scriptError;
     std::optional<std::vector<KeyCode>> keys = parseKeystrokeScript(parsed.script, scriptError);
     if (!keys) {

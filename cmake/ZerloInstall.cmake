@@ -140,11 +140,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${packaging}/copyright" "${made
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 if(ZERLO_TESTS)
-  # Every option of --help is in the man page, and every option there is in --help. The man
-  # page is the whole program's: a build without some front-end lacks its option.
+  # --help, the man page and the README name the same options, environment settings and
+  # key names. The documents are the whole program's: a build without some front-end lacks
+  # its option.
   if(TARGET zerlo_window AND TARGET zerlo_terminal)
-    add_test(NAME man_page_options
-      COMMAND "${PROJECT_SOURCE_DIR}/tests/install/man_page_options_test.sh" $<TARGET_FILE:zerlo> "${made}/zerlo.1")
+    add_test(NAME help_and_documents
+      COMMAND "${PROJECT_SOURCE_DIR}/tests/install/help_and_documents_test.sh" $<TARGET_FILE:zerlo>
+              "${made}/zerlo.1" "${PROJECT_SOURCE_DIR}/README.md")
   endif()
   # The install into a scratch DESTDIR: each file in its place, and the installed program
   # draws the ellipse as the build tree's does.

@@ -60,7 +60,9 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
         Case{{"--headless", "--aspect", "wide"}, "--aspect takes square or 4:3"},
         Case{{"--headless", "--pace=cray"}, "unknown machine for --pace: cray"},
         Case{{"--headless", "--help=yes"}, "option --help takes no value"},
-        Case{{"--he"}, "ambiguous option --he"},
+        Case{{"--he"}, "ambiguous option --he (--headless or --help)"},
+        Case{{"--headless"}, "--headless has nothing to type: give the keys with --type"},
+        Case{{"--headless", "--text", "-"}, "--headless has nothing to type"},
         Case{{"--headless", "--", "--text", "-"}, "unexpected argument --text"},
         Case{{"--headless", "extra"}, "unexpected argument extra"},
         Case{{"--headless", "-"}, "unexpected argument -"},
@@ -140,7 +142,7 @@ TEST(CommandLine, ScreenshotOnStandardOutput) {
 
 TEST(CommandLine, OutputFileErrorsGiveTheReasonAndStatus1) {
     for (const char* option : {"--screenshot", "--text"}) {
-        const auto run = zerlo({"--headless", option, "/nonexistent/out"});
+        const auto run = zerlo({"--headless", "--type=", option, "/nonexistent/out"});
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_NE(run.err.find("/nonexistent/out: No such file or directory"), std::string::npos)
             << run.err;

@@ -90,8 +90,8 @@ private:
     bool finished_ = false;
 };
 
-// A front-end as the command line knows it: its option (--name), its line in the usage
-// text, whether the automatic choice may take it here, and how to open it.
+// A front-end as the command line knows it: its option (--name), its line and its keys in
+// the usage text, whether the automatic choice may take it here, and how to open it.
 struct FrontEndEntry {
     std::string_view name;
     std::string_view help;
@@ -99,6 +99,11 @@ struct FrontEndEntry {
     bool (*availableHere)();
     // nullptr, with `error` saying why, when it cannot be had.
     std::unique_ptr<FrontEnd> (*open)(const FrontEndOptions& options, std::string& error);
+    // Its own keys, a paragraph of the usage text; empty when it has none.
+    std::string_view keys = {};
+    // Whether its keys come from --type and --keys alone, so that a run without them would
+    // show nothing but the help screen.
+    bool keysFromOptionsOnly = false;
 };
 
 }  // namespace zerlo

@@ -9,6 +9,8 @@ const FrontEndEntry headlessEntry{
     [](const FrontEndOptions& options, std::string&) -> std::unique_ptr<FrontEnd> {
         return std::make_unique<HeadlessFrontEnd>(options.typeAhead);
     },
+    "",
+    true,
 };
 
 }  // namespace zerlo

@@ -241,7 +241,15 @@ std::unique_ptr<FrontEnd> openTerminalFrontEnd(const FrontEndOptions& options, s
 
 bool onTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-const FrontEndEntry terminalEntry{"terminal", "the text terminal", onTerminal,
-                                  openTerminalFrontEnd};
+const FrontEndEntry terminalEntry{
+    "terminal",
+    "the text terminal",
+    onTerminal,
+    openTerminalFrontEnd,
+    "In the terminal Ctrl+C is the program's key, as on the PC; pressed twice within\n"
+    "two seconds it ends the run, as closing the window does. Ctrl+Z suspends the\n"
+    "run as in any terminal program (fg continues it); where no shell with job\n"
+    "control could continue it, it does nothing.\n",
+};
 
 }  // namespace zerlo

@@ -294,6 +294,15 @@ bool displayAvailable() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-const FrontEndEntry windowEntry{"window", "a window (SDL2)", displayAvailable, openWindowFrontEnd};
+const FrontEndEntry windowEntry{
+    "window",
+    "a window (SDL2)",
+    displayAvailable,
+    openWindowFrontEnd,
+    "In the window Alt+Enter toggles full screen; Print Screen or Ctrl+Alt+S saves\n"
+    "the picture as zerlo-0001.png, ... in the current folder, and Ctrl+Alt+R starts\n"
+    "and stops a recording into zerlo-0001.gif, ... (both in the shape of\n"
+    "--picture); closing the window ends the run. None of them reaches the program.\n",
+};
 
 }  // namespace zerlo
