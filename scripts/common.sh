@@ -20,6 +20,6 @@ ensure_dev_program() {
   for target in "${@:-zerlo}"; do [[ -x "$dev_build/$target" ]] || missing+=("$target"); done
   [[ ${#missing[@]} -eq 0 ]] && return 0
   echo "Building ${missing[*]} in $dev_build"
-  cmake --preset dev -S "$root" >/dev/null
-  cmake --build --preset dev --target "${missing[@]}" >/dev/null
+  # (CMake reads its presets from the folder it runs in.)
+  (cd "$root" && cmake --preset dev >/dev/null && cmake --build --preset dev --target "${missing[@]}" >/dev/null)
 }

@@ -9,7 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [[ ! -f "$root/build/release/CMakeCache.txt" ]]; then
   echo "Configuring the build in build/release" >&2
 fi
-cmake --preset release -S "$root" >/dev/null
+# CMake reads its presets from the folder it runs in: the source folder, while the program
+# runs in the caller's, where its relative file names point.
+(cd "$root" && cmake --preset release >/dev/null)
 # The build's progress, on one line written over when standard error is a terminal.
 show_progress() {
   local line
@@ -19,7 +21,7 @@ show_progress() {
   done
   if [[ -t 2 ]]; then printf '\r\033[K' >&2; fi
 }
-if ! cmake --build --preset release --target zerlo 2>&1 |
+if ! (cd "$root" && cmake --build --preset release --target zerlo) 2>&1 |
     tee "$root/build/release/build.log" | show_progress; then
   cat "$root/build/release/build.log" >&2
   exit 1
