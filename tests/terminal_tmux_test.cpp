@@ -2,8 +2,11 @@
 // a tmux pane, typed at with send-keys, read back with capture-pane.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -660,6 +663,104 @@ TEST_F(TerminalFrontEnd, ADumbTerminalIsRefused) {
         EXPECT_NE(shown.find("--headless"), std::string::npos) << shown;
         ASSERT_NO_FATAL_FAILURE(clearAndShowPriorContent());
     }
+}
+
+// A terminal that has stopped reading (its pseudo-terminal's buffer full, the program's
+// writes waiting): Ctrl+C twice still ends the run, within the deadline, with exit status 0
+// and the terminal's modes given back. Driven on a pseudo-terminal of the test's own, as
+// tmux never stops reading its panes.
+TEST_F(TerminalFrontEnd, CtrlCTwiceEndsARunWhoseTerminalStoppedReading) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    const auto resize = [&](unsigned short columns) {
+        const winsize size{25, columns, 0, 0};
+        ioctl(master, TIOCSWINSZ, &size);  // SIGWINCH: the picture written whole
+    };
+    resize(80);
+    termios before{};
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+
+    // The program in a session of its own, the pseudo-terminal its controlling terminal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slave.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<std::string> words = testing::zerloCommand();
+    words.insert(words.end(), {"--terminal", "--pace", "386"});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string term = "TERM=xterm", path = "PATH=/usr/bin:/bin";
+    std::vector<char*> environment{term.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+
+    std::string shown;
+    const auto readUntil = [&](const std::string& text) {
+        return waitUntil([&] {
+            char buffer[4096];
+            pollfd input{master, POLLIN, 0};
+            while (poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0) {
+                const ssize_t got = ::read(master, buffer, sizeof buffer);
+                if (got <= 0) break;
+                shown.append(buffer, static_cast<std::size_t>(got));
+            }
+            return shown.find(text) != std::string::npos;
+        });
+    };
+    const auto type = [&](std::string_view keys) {
+        ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    };
+    // (Runs of text between blanks, which the picture skips with cursor moves.)
+    ASSERT_TRUE(readUntil("Premi")) << shown;
+    type(" ");
+    ASSERT_TRUE(readUntil("a11,a12,a22,a13,a23,a33?")) << shown;
+    type("0.2,0,4,0,0,-1\r");
+    ASSERT_TRUE(readUntil("degenere")) << shown;
+    // No more reading: whole pictures, asked for by resizes, fill the buffers, until the
+    // program's count of bytes written stands still three looks in a row while pictures
+    // are still asked for (but for the byte its handler of each resize writes to itself):
+    // its writes wait.
+    const auto bytesWritten = [&] {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        std::string name;
+        long long value = -1;
+        while (io >> name >> value && name != "wchar:") {
+        }
+        return value;
+    };
+    unsigned short columns = 80;
+    long long lastWritten = -1;
+    int still = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        resize(columns ^= 1);
+        const long long written = bytesWritten();
+        still = written - lastWritten < 16 ? still + 1 : 0;
+        lastWritten = written;
+        return still >= 3;
+    }));
+    type("\x03\x03");
+    int status = 0;
+    ASSERT_TRUE(waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+        << "still running after Ctrl+C twice";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    close(master);
 }
 
 // A paced headless run with a terminal on standard error shows that it is alive, and

@@ -89,6 +89,8 @@ bool Pacing::waitForKey() {
 }
 
 void Pacing::keepPace() {
+    // A run being ended does not wait for the period machine.
+    if (inner_.host.stopRequested()) return;
     const std::uint64_t steps = arithmeticSteps() - stepsSeen_;
     const nanoseconds modelled =
         machine_.perConsoleOperation * static_cast<std::int64_t>(operations_) +

@@ -148,7 +148,8 @@ private:
 
     void present() {
         bool redraw = session_->takeRedraw();
-        if (!session_->inAlternateScreen()) return;
+        // A run being ended shows nothing more.
+        if (!session_->inAlternateScreen() || stopRequested()) return;
         // The hint goes once its time is up; the picture's cells under it are written anew.
         if (quitHintUntil_ && Clock::now() > *quitHintUntil_) {
             quitHintUntil_.reset();
@@ -171,7 +172,12 @@ private:
             appendFrame(out);
             if (quitHintUntil_) appendQuitHint(out);
         }
-        session_->write(out);
+        // Keys typed while the terminal takes no output are read meanwhile: Ctrl+C twice
+        // ends the run even then.
+        session_->write(out, [this] {
+            readKeys(Clock::now());
+            return stopRequested() || closed_;
+        });
     }
 
     void appendFrame(std::string& out) {

@@ -77,14 +77,21 @@ bool writeAll(std::string_view bytes) {
     return true;
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only. TCSANOW never waits for output to
-// drain, which a vanished terminal would never do.
+// How long the way back waits for a terminal that takes no output: far longer than a
+// terminal that still reads takes on the busiest machine, and a bound for one that has
+// stopped reading (a frozen terminal), which would otherwise hold the process for ever.
+constexpr int givingBackWaitMilliseconds = 10'000;
+
+// Async-signal-safe: poll(2), write(2) and tcsetattr(3) only. TCSANOW never waits for
+// output to drain, which a vanished terminal would never do.
 void giveTerminalBack() {
     if (state.active == 0) return;
     state.active = 0;
     if (state.alternate != 0) {
         state.alternate = 0;
-        writeAll(leaveAlternateScreen);
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (poll(&output, 1, givingBackWaitMilliseconds) == 1 && (output.revents & POLLOUT) != 0)
+            writeAll(leaveAlternateScreen);
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
 }
@@ -290,9 +297,25 @@ void TerminalSession::restore() {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-bool TerminalSession::write(std::string_view bytes) {
-    if (state.gone) return false;
-    if (!writeAll(bytes)) state.gone = true;
+bool TerminalSession::write(std::string_view bytes, const std::function<bool()>& giveUp) {
+    // A terminal that polls as writable has room for this much (a terminal is writable
+    // while fewer than 256 bytes wait in it), so no write blocks for long, and input can be
+    // seen between the pieces.
+    constexpr std::size_t piece = 256;
+    while (!state.gone && !bytes.empty()) {
+        std::array<pollfd, 2> fds{{{STDOUT_FILENO, POLLOUT, 0}, {STDIN_FILENO, POLLIN, 0}}};
+        const int ready = poll(fds.data(), giveUp ? 2 : 1, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            state.gone = true;
+        } else if ((fds[0].revents & POLLOUT) != 0) {
+            const std::string_view part = bytes.substr(0, piece);
+            if (!writeAll(part)) state.gone = true;
+            bytes.remove_prefix(part.size());
+        } else if (fds[1].revents != 0 && giveUp()) {
+            break;
+        }
+    }
     return !state.gone;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,11 @@ public:
     void restore();
 
     // Writes all of `bytes`; false, and nothing written from then on, once the terminal
-    // has gone away.
-    bool write(std::string_view bytes);
+    // has gone away. While the terminal takes no output (it has stopped reading), input
+    // that arrives is offered to `giveUp`, which reads it (readAvailable) and says whether
+    // the rest of the output is no longer wanted: a run being ended need not wait for a
+    // terminal that may never read again.
+    bool write(std::string_view bytes, const std::function<bool()>& giveUp = {});
 
     struct Size {
         int columns = 0;

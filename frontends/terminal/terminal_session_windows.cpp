@@ -292,7 +292,8 @@ void TerminalSession::restore() {
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
 }
 
-bool TerminalSession::write(std::string_view bytes) {
+// The console takes its cells at once: there is no output to wait for.
+bool TerminalSession::write(std::string_view bytes, const std::function<bool()>&) {
     if (state.gone) return false;
     if (!writeAll(bytes)) state.gone = true;
     return !state.gone;
