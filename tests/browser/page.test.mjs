@@ -130,7 +130,8 @@ test("a run-time error shows its message on the text screen", async () => {
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.state === "error");
   const native = await expectSamePicture(page, "error", " 1e39\n");
-  assert.match(native.text, /^Error 6 at pgm-ctr: 462$/m);
+  // The native text rows are those of the text screen with the message.
+  assert.match(native.text, /^Error 6 at pgm-ctr: 462 *$/m);
   // The text screen: the message on a row of its own, the rest blank.
   const rows = (await screenText(page)).split("\n").map((row) => row.trimEnd());
   assert.deepEqual(rows.filter((row) => row !== ""), ["Error 6 at pgm-ctr: 462"]);
