@@ -1,5 +1,6 @@
 #include "frontends/browser/browser_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -163,7 +164,19 @@ void BrowserKeyboard::named(std::string_view name) {
 
 void BrowserKeyboard::type(KeyCode key) {
     buffer_.push_back(key);
-    typed_ += keystrokeScriptOf(key);
+    recordTyped({key});
+}
+
+void BrowserKeyboard::recordTyped(const std::vector<KeyCode>& keys) {
+    for (const KeyCode key : keys) {
+        typed_ += keystrokeScriptOf(key);
+        keyEnds_.push_back(typed_.size());
+    }
+}
+
+std::string BrowserKeyboard::typedBefore(std::size_t keys) const {
+    if (keys == 0) return "";
+    return typed_.substr(0, keyEnds_[std::min(keys, keyEnds_.size()) - 1]);
 }
 
 }  // namespace zerlo
