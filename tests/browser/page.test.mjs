@@ -553,7 +553,7 @@ test("Tab leaves the picture for the controls and comes back; F5 stays the brows
   await page.waitForFunction(() => /ellisse non degenere/.test(document.getElementById("screen").getAttribute("aria-label")));
   // Tab goes through buttons to the pace menu; Shift+Tab comes back to the picture.
   const reached = [];
-  for (let i = 0; i < 20 && !reached.includes("pace"); i++) {
+  for (let i = 0; i < 30 && !reached.includes("pace"); i++) {
     await page.keyboard.press("Tab");
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
@@ -565,9 +565,13 @@ test("Tab leaves the picture for the controls and comes back; F5 stays the brows
     window.prevented = {};
     addEventListener("keydown", (event) => { window.prevented[event.key] = event.defaultPrevented; });
   });
+  // Of the chords with Ctrl only those the line editor uses (Ctrl+H erases) are the program's.
   await page.keyboard.press("F5");
   await page.keyboard.press("Backspace");
-  assert.deepEqual(await page.evaluate(() => window.prevented), { F5: false, Backspace: true });
+  await page.keyboard.press("Control+S");
+  await page.keyboard.press("Control+H");
+  assert.deepEqual(await page.evaluate(() => window.prevented),
+                   { F5: false, Backspace: true, Control: false, S: false, H: true });
   expectOwnRequestsOnly(opened);
   await page.close();
 });

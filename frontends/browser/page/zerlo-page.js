@@ -269,6 +269,9 @@ var Module = {};
       }
       queued.length = 0;
       showQueued();
+      // What was said of the running program (a link copied) is not said of its end.
+      say("");
+      $("share-link").hidden = true;
       endedSession = { session, beforeLastPass };
       pictureKept = true;
       if (message) {
@@ -403,10 +406,12 @@ var Module = {};
     if (running) keys.focus({ preventScroll: true });
   }
 
-  // What the page says below the picture; a failure in the error colour.
+  // What the page says below the picture, scrolled into view (on a phone the controls
+  // are further down); a failure in the error colour.
   function say(text, failure = false) {
     status.textContent = text;
     status.classList.toggle("failure", failure);
+    if (text) status.scrollIntoView({ block: "nearest" });
   }
 
   // The 25 rows of the screen as text (the text screen, or read back from the picture), for
