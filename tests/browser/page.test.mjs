@@ -106,6 +106,25 @@ test("a keystroke script in the address is typed at the start", async () => {
   await page.close();
 });
 
+test("a link cut inside an escape, or naming a key Zerlo lacks, types nothing and says so", async () => {
+  for (const [address, said] of [[`/#type=%200.2%2`, /link is broken: it was cut short/],
+                                 [`/#type=%7BFoo%7D`, /could not be typed/]]) {
+    const opened = await openPage(address);
+    const { page } = opened;
+    await page.waitForFunction((said) => new RegExp(said).test(document.getElementById("notices").textContent),
+                               said.source);
+    if (address.includes("Foo")) {
+      // The program's own words one click away.
+      assert.match(await page.textContent("#detail-text"), /unknown key \{Foo\}/);
+      await page.click("#again");
+    }
+    await waitsFor(page, "readingKey");
+    assert.match(await screenText(page), /Premi un tasto/);
+    assert.deepEqual(opened.errors, []);
+    await page.close();
+  }
+});
+
 test("pasted text is typed, its line end as Enter, by Ctrl+V on the help screen and by the button", async () => {
   const opened = await openPage();
   const { page } = opened;

@@ -162,6 +162,9 @@ var Module = {};
   let program = { step: -1, position: 0, error: 0 };
   let waitingAt = -1;
   let curves = 0;
+  // A run that replays a session (Undo), until it first waits for a key: its verdicts are
+  // not read out one by one.
+  let replaying = false;
   // The keys of the last run that ended: all of them, and those before its last pass.
   let endedSession = null;
   const reading = () => [constants.steps.readingKey, constants.steps.readingNumbers,
@@ -245,7 +248,7 @@ var Module = {};
       program = state;
       if (state.step === constants.steps.readingText && before !== state.step) {
         curves++;
-        speakVerdict();
+        if (!replaying) speakVerdict();
       }
       if (state.step === constants.steps.readingKey && curves === 0) {
         speak(["The help screen: any key goes on to the coefficients' prompt."]);
@@ -255,6 +258,10 @@ var Module = {};
     },
     waiting(count) {
       waitingAt = count;
+      if (replaying) {
+        replaying = false;
+        speak([`The picture again, with ${curves === 1 ? "one curve" : curves + " curves"}.`]);
+      }
       typeQueued();
     },
     finished({ message, session, beforeLastPass, milliseconds }) {
@@ -622,6 +629,9 @@ var Module = {};
   // picture; `no` runs when the visitor keeps it.
   let consented = null, refused = null;
   function withConsent(question, yes, action, no = () => {}) {
+    // A question left unanswered is answered no.
+    if (refused) refused();
+    consented = refused = null;
     if (curves === 0) {
       action();
       return;
@@ -731,6 +741,7 @@ var Module = {};
     pictureKept = false;
     program = { step: constants.steps.computing, position: 0, error: 0 };
     curves = 0;
+    replaying = fast;
     $("undo").disabled = true;
     output = "";
     showDetail("");
