@@ -283,7 +283,10 @@ var Module = {};
       pictureKept = true;
       if (message) {
         const why = errorSentence(program.error, program.position);
-        showEnded("The program stopped: " + message, why, { again: beforeLastPass, failure: true });
+        // (Details only when the program said more than its message.)
+        showEnded("The program stopped: " + message, why, {
+          again: beforeLastPass, failure: true, detail: output.trim() === message ? "" : output,
+        });
         speak([message, why]);
       } else {
         showEnded("Program ended —", "", {});
@@ -311,7 +314,7 @@ var Module = {};
   // The run's end below the picture: what happened, why in the page's words, Start again
   // (and, after an error, with the same curves: the keys before the line that failed), and
   // the program's own output one click away.
-  function showEnded(text, why, { again = null, failure = false, detail = "" }) {
+  function showEnded(text, why, { again = null, failure = false, detail = output }) {
     endedText.textContent = text;
     endedWhy.textContent = why;
     endedWhy.hidden = !why;
@@ -320,7 +323,7 @@ var Module = {};
     same.hidden = again === null || curves === 0;
     same.dataset.script = again ?? "";
     ended.hidden = false;
-    showDetail(detail || output);
+    showDetail(detail);
   }
   function showDetail(text) {
     $("detail-text").textContent = text.trim();
