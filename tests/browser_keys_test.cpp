@@ -116,6 +116,30 @@ TEST(BrowserKeys, PasteTypesLineEndsAsEnterAndTabsAsTab) {
                                     characterKey('4'), enter}));
 }
 
+// The keys typed are written down as a keystroke script, those the run started with
+// first, and each prefix of them types the keys before it.
+TEST(BrowserKeys, TheKeysTypedAsAScriptAndTheirPrefixes) {
+    std::deque<KeyCode> buffer;
+    BrowserKeyboard keyboard(buffer);
+    keyboard.recordTyped({characterKey(' '), characterKey('{')});
+    keyboard.named("Esc");
+    keyboard.paste("1,\xC3\xA8\n");
+    EXPECT_EQ(keyboard.typed(), " {{{Esc}1,{138}\n");
+    const char* prefixes[] = {"",
+                              " ",
+                              " {{",
+                              " {{{Esc}",
+                              " {{{Esc}1",
+                              " {{{Esc}1,",
+                              " {{{Esc}1,{138}",
+                              " {{{Esc}1,{138}\n"};
+    for (std::size_t keys = 0; keys < std::size(prefixes); ++keys)
+        EXPECT_EQ(keyboard.typedBefore(keys), prefixes[keys]) << keys;
+    EXPECT_EQ(keyboard.keysTyped(), 7u);
+    // Only the keys typed go into the buffer: the recorded ones are there already.
+    EXPECT_EQ(buffer.size(), 5u);
+}
+
 // Every key of the PC keyboard table has its KeyboardEvent.code: a key without a character
 // of its own types its code at once, the others the scan code of the text that follows.
 TEST(BrowserKeys, EveryPcKeyHasItsPlace) {

@@ -724,7 +724,9 @@ const stormKeys = ["a", "s", "n", "1", "0", ",", ".", "-", " ", "Enter", "Backsp
 const stormButtons = ["#softkeys [data-key=Esc]", "#softkeys [data-key=Backspace]",
                       "#softkeys [data-key=Enter]", "#softkeys [data-keys='KeyS Enter']",
                       "#softkeys [data-keys='KeyN Enter']", "#share", "#screenshot", "#again",
-                      "[data-example='0.2,0,4,0,0,-1']", "#morekeys [data-key=F1]", "#square"];
+                      "[data-example='0.2,0,4,0,0,-1']", "[data-example='1,0,-1,0,0,-1']",
+                      "#morekeys [data-key=F1]", "#square", "#undo", "#again-same",
+                      "#confirm-yes", "#confirm-no"];
 
 // One random event into the page.
 async function stormEvent(page, cdp, random) {
