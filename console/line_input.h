@@ -16,6 +16,7 @@
 namespace zerlo {
 
 class Keyboard;
+class RunWatcher;
 
 struct InputOptions {
     std::optional<Bytes> prompt;
@@ -53,6 +54,7 @@ public:
     ConsoleString inputString(Bytes prompt, std::uint16_t position);
 
     const InputLine& line() const { return line_; }
+    void watch(RunWatcher* watcher) { watcher_ = watcher; }
 
 private:
     void editLine();
@@ -65,6 +67,7 @@ private:
     Keyboard& keyboard_;
     StringStore& strings_;
     InputLine line_;
+    RunWatcher* watcher_ = nullptr;
 };
 
 }  // namespace zerlo

@@ -70,7 +70,7 @@ fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 install_packages() {
-  local wanted=("$compiler" libz-mingw-w64-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
+  local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
   local missing=() package
   for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
   [[ ${#missing[@]} -eq 0 ]] && return 0
