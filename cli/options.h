@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
+    std::optional<std::string> explainPath;  // "-" for standard output
+    bool explainJson = false;
 
     FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
     bool help = false;

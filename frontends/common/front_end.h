@@ -55,6 +55,9 @@ public:
     // Whether the run goes at the user's pace, with a display to watch; false for a run
     // with no display, whose only clock is that of the period machine it is paced to.
     virtual bool runsInRealTime() const { return true; }
+    // Whether the display is the terminal on standard output, where nothing else may be
+    // written while the run lasts.
+    virtual bool drawsOnStandardOutput() const { return false; }
     std::size_t keysLeft() const { return typeAhead_.size(); }
 
 protected:

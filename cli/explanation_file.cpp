@@ -1,0 +1,49 @@
+#include "cli/explanation_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "explain/explain_output.h"
+
+namespace zerlo {
+
+ExplanationFile::~ExplanationFile() {
+    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+}
+
+std::unique_ptr<ExplanationFile> ExplanationFile::open(const std::string& path, bool json,
+                                                       bool holdUntilEnd, std::string& error) {
+    std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<ExplanationFile>(new ExplanationFile(file, json, holdUntilEnd));
+}
+
+void ExplanationFile::write(const explain::PassRecord& pass) {
+    const explain::PassAnalysis analysis = explain::analysePass(pass);
+    const std::string text =
+        json_ ? explain::explainJson(analysis) : explain::explainText(analysis);
+    if (holdUntilEnd_)
+        held_ += text;
+    else
+        put(text);
+}
+
+void ExplanationFile::put(const std::string& text) {
+    if (!error_.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+        error_ = std::strerror(errno);
+}
+
+std::string ExplanationFile::close() {
+    put(held_);
+    held_.clear();
+    if (file_ != stdout && std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    file_ = nullptr;
+    return error_;
+}
+
+}  // namespace zerlo
