@@ -121,11 +121,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         }
     }
 
-    const int exitCode =
-        explanation
-            ? explain::runRecorded(
-                  *platform, [&](const explain::PassRecord& pass) { explanation->write(pass); })
-            : runProgram(*platform);
+    const int exitCode = explanation ? explanation->run(*platform) : runProgram(*platform);
     progress.reset();
     bool written = true;
     if (explanation) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "explain/explain_output.h"
+#include "explain/pass_record.h"
 
 namespace zerlo {
 
@@ -22,14 +23,18 @@ std::unique_ptr<ExplanationFile> ExplanationFile::open(const std::string& path, 
     return std::unique_ptr<ExplanationFile>(new ExplanationFile(file, json, holdUntilEnd));
 }
 
-void ExplanationFile::write(const explain::PassRecord& pass) {
-    const explain::PassAnalysis analysis = explain::analysePass(pass);
-    const std::string text =
-        json_ ? explain::explainJson(analysis) : explain::explainText(analysis);
+int ExplanationFile::run(const Platform& platform) {
+    return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
+        const explain::PassAnalysis analysis = explain::analysePass(pass);
+        write(json_ ? explain::explainJson(analysis) : explain::explainText(analysis));
+    });
+}
+
+void ExplanationFile::write(const std::string& analysis) {
     if (holdUntilEnd_)
-        held_ += text;
+        held_ += analysis;
     else
-        put(text);
+        put(analysis);
 }
 
 void ExplanationFile::put(const std::string& text) {

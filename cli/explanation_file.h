@@ -1,12 +1,13 @@
 // The --explain output: the analysis of each pass, written as the pass ends, or when the
-// run has ended where the display is on standard output.
+// run has ended where the display is on standard output. The page's build has none
+// (explanation_unavailable.cpp): its program stays as small as it was.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "explain/pass_record.h"
+#include "machine/platform.h"
 
 namespace zerlo {
 
@@ -20,7 +21,8 @@ public:
     static std::unique_ptr<ExplanationFile> open(const std::string& path, bool json,
                                                  bool holdUntilEnd, std::string& error);
 
-    void write(const explain::PassRecord& pass);
+    // Runs the program on the platform, writing the analysis of each pass.
+    int run(const Platform& platform);
     // Writes what was held and closes the file: "" or why it failed.
     std::string close();
 
@@ -28,6 +30,7 @@ private:
     ExplanationFile(std::FILE* file, bool json, bool holdUntilEnd)
         : file_(file), json_(json), holdUntilEnd_(holdUntilEnd) {}
     void put(const std::string& text);
+    void write(const std::string& analysis);
 
     std::FILE* file_;
     bool json_;
