@@ -121,7 +121,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         }
     }
 
-    const int exitCode = explanation ? explanation->run(*platform) : runProgram(*platform);
+    const int exitCode = runExplained(*platform, frontEnd, explanation.get());
     progress.reset();
     bool written = true;
     if (explanation) {

@@ -6,8 +6,28 @@
 
 #include "explain/explain_output.h"
 #include "explain/pass_record.h"
+#include "plotter/program.h"
 
 namespace zerlo {
+
+int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation) {
+    if (explanation == nullptr && !frontEnd.showsTrueCurves()) return runProgram(platform);
+    return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
+        const explain::PassAnalysis analysis = explain::analysePass(pass);
+        if (explanation != nullptr)
+            explanation->write(explanation->json() ? explain::explainJson(analysis)
+                                                   : explain::explainText(analysis));
+        if (!frontEnd.showsTrueCurves() || !analysis.finite) return;
+        std::vector<PicturePoint> curve;
+        for (const explain::CurveSample& sample :
+             explain::curveSamples(explain::coefficientDoubles(pass.coefficients), analysis.kind,
+                                   analysis.geometry)) {
+            const explain::Point pixel = explain::pixelOf(sample.at);
+            curve.push_back(PicturePoint{pixel.x, pixel.y});
+        }
+        frontEnd.addTrueCurve(std::move(curve));
+    });
+}
 
 ExplanationFile::~ExplanationFile() {
     if (file_ != nullptr && file_ != stdout) std::fclose(file_);
@@ -21,13 +41,6 @@ std::unique_ptr<ExplanationFile> ExplanationFile::open(const std::string& path, 
         return nullptr;
     }
     return std::unique_ptr<ExplanationFile>(new ExplanationFile(file, json, holdUntilEnd));
-}
-
-int ExplanationFile::run(const Platform& platform) {
-    return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
-        const explain::PassAnalysis analysis = explain::analysePass(pass);
-        write(json_ ? explain::explainJson(analysis) : explain::explainText(analysis));
-    });
 }
 
 void ExplanationFile::write(const std::string& analysis) {

@@ -7,9 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "frontends/common/front_end.h"
 #include "machine/platform.h"
 
 namespace zerlo {
+
+class ExplanationFile;
+
+// Runs the program on the platform of the front-end, and after each pass writes its
+// analysis to `explanation` (when given) and hands its true curve to the front-end (when
+// it shows one): the plain run when neither wants them.
+int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation);
 
 class ExplanationFile {
 public:
@@ -21,16 +29,16 @@ public:
     static std::unique_ptr<ExplanationFile> open(const std::string& path, bool json,
                                                  bool holdUntilEnd, std::string& error);
 
-    // Runs the program on the platform, writing the analysis of each pass.
-    int run(const Platform& platform);
     // Writes what was held and closes the file: "" or why it failed.
     std::string close();
+
+    void write(const std::string& analysis);
+    bool json() const { return json_; }
 
 private:
     ExplanationFile(std::FILE* file, bool json, bool holdUntilEnd)
         : file_(file), json_(json), holdUntilEnd_(holdUntilEnd) {}
     void put(const std::string& text);
-    void write(const std::string& analysis);
 
     std::FILE* file_;
     bool json_;

@@ -13,7 +13,9 @@ std::unique_ptr<ExplanationFile> ExplanationFile::open(const std::string&, bool,
     return nullptr;
 }
 
-int ExplanationFile::run(const Platform& platform) { return runProgram(platform); }
+int runExplained(const Platform& platform, FrontEnd&, ExplanationFile*) {
+    return runProgram(platform);
+}
 
 std::string ExplanationFile::close() { return "this build has no explanation"; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/explanation_file.h"
 #include "explain/explain_output.h"
 #include "explain/pass_analysis.h"
 #include "frontends/headless/headless_front_end.h"
@@ -248,6 +249,51 @@ TEST(Explain, TheScanAgainstTheTrueCurve) {
     const PassAnalysis plane = explainedPass("");
     EXPECT_EQ(plane.scan.lit, 40000);
     EXPECT_EQ(plane.scan.litOnScreen, 39800);
+}
+
+TEST(Explain, TheTrueCurvesSamplesLieOnItInsideTheFrame) {
+    for (const char* coefficients : {"0.2,0,4,0,0,-1", "1,0,0,0,-1,0", "0,1,0,0,0,-1",
+                                     "0.3,0.2,-0.5,0.4,-0.2,-1", "1,0,0,0,0,-4"}) {
+        const PassAnalysis pass = explainedPass(coefficients);
+        ASSERT_EQ(pass.coefficients.size(), 6u);
+        std::array<double, 6> a{};
+        for (std::size_t i = 0; i < 6; ++i) a[i] = toDouble(pass.coefficients[i].storedValue);
+        const std::vector<CurveSample> samples = curveSamples(a, pass.kind, pass.geometry);
+        ASSERT_GT(samples.size(), 100u) << coefficients;
+        for (const CurveSample& s : samples) {
+            const double x = s.at.x, y = s.at.y;
+            const double f =
+                a[0] * x * x + 2 * a[1] * x * y + a[2] * y * y + 2 * a[3] * x + 2 * a[4] * y + a[5];
+            ASSERT_NEAR(f, 0, 1e-9) << coefficients << " at " << x << ", " << y;
+            ASSERT_LE(std::fabs(x), 10);
+            ASSERT_LE(std::fabs(y), 10);
+        }
+    }
+}
+
+// A headless front-end that takes the true curves, as the window does.
+class CurveTaker : public HeadlessFrontEnd {
+public:
+    using HeadlessFrontEnd::HeadlessFrontEnd;
+    bool showsTrueCurves() const override { return true; }
+    void addTrueCurve(std::vector<PicturePoint> curve) override { curves.push_back(curve); }
+    std::vector<std::vector<PicturePoint>> curves;
+};
+
+TEST(Explain, TheFrontEndGetsEachPassesTrueCurveInPicturePixels) {
+    std::string output;
+    CurveTaker frontEnd(testing::keysOf(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\nn\n"), {}, &output);
+    EXPECT_EQ(runExplained(frontEnd.platform(), frontEnd, nullptr), 0);
+    ASSERT_EQ(frontEnd.curves.size(), 2u);
+    // Back to the plane by the frame's scale: on 0.2·x² + 4·y² = 1, then on x² = 2·y.
+    for (const PicturePoint& p : frontEnd.curves[0]) {
+        const double x = (p.x - 300) / 20, y = (100 - p.y) / 10;
+        ASSERT_NEAR(0.2 * x * x + 4 * y * y, 1, 1e-6);
+    }
+    for (const PicturePoint& p : frontEnd.curves[1]) {
+        const double x = (p.x - 300) / 20, y = (100 - p.y) / 10;
+        ASSERT_NEAR(x * x, 2 * y, 1e-6);
+    }
 }
 
 TEST(Explain, EveryPassOfARunAndAnUnfinishedOne) {
