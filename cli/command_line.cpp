@@ -121,7 +121,11 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         }
     }
 
-    const int exitCode = runExplained(*platform, frontEnd, explanation.get());
+    // The plain run where no one wants the passes explained: the page's program, whose
+    // waits suspend the frames on their way (frontends/browser/asyncify_functions.txt).
+    const bool explained = explanation != nullptr || frontEnd.showsTrueCurves();
+    const int exitCode =
+        explained ? runExplained(*platform, frontEnd, explanation.get()) : runProgram(*platform);
     progress.reset();
     bool written = true;
     if (explanation) {

@@ -6,12 +6,10 @@
 
 #include "explain/explain_output.h"
 #include "explain/pass_record.h"
-#include "plotter/program.h"
 
 namespace zerlo {
 
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation) {
-    if (explanation == nullptr && !frontEnd.showsTrueCurves()) return runProgram(platform);
     return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
         const explain::PassAnalysis analysis = explain::analysePass(pass);
         if (explanation != nullptr)

@@ -16,7 +16,7 @@ class ExplanationFile;
 
 // Runs the program on the platform of the front-end, and after each pass writes its
 // analysis to `explanation` (when given) and hands its true curve to the front-end (when
-// it shows one): the plain run when neither wants them.
+// it shows one).
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation);
 
 class ExplanationFile {
