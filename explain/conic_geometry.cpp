@@ -69,10 +69,10 @@ std::string lineText(const LineEquation& line) {
     return text + " = 0";
 }
 
-ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind) {
+ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind, double det2,
+                            double det3) {
     const auto [a11, a12, a22, a13, a23, a33] = a;
     ConicGeometry g;
-    const double det2 = a11 * a22 - a12 * a12;
 
     if (kind == ConicKind::line) {
         g.lines.push_back(lineOf(2 * a13, 2 * a23, a33));
@@ -85,8 +85,11 @@ ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind) {
     const double theta = 0.5 * std::atan2(2 * a12, a11 - a22);
     const Point u = oriented(Point{std::cos(theta), std::sin(theta)});
     const Point v = oriented(Point{-u.y, u.x});
-    const double lambdaU = a11 * u.x * u.x + 2 * a12 * u.x * u.y + a22 * u.y * u.y;
-    const double lambdaV = a11 * v.x * v.x + 2 * a12 * v.x * v.y + a22 * v.y * v.y;
+    // The eigenvalues (T ± R) / 2 of u and v, the one that cancels from det2 = λu·λv.
+    const double trace = a11 + a22, spread = std::hypot(a11 - a22, 2 * a12);
+    double lambdaU = (trace + spread) / 2, lambdaV = (trace - spread) / 2;
+    if (trace > 0 && lambdaU != 0) lambdaV = det2 / lambdaU;
+    if (trace < 0 && lambdaV != 0) lambdaU = det2 / lambdaV;
     const auto degrees = [](Point d) {
         double angle = std::atan2(d.y, d.x) * 180 / std::numbers::pi;
         if (angle <= -90) angle += 180;
@@ -135,7 +138,7 @@ ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind) {
     // A centre: det2 ≠ 0, and the form's value there is det3 / det2.
     const Point centre{(a12 * a23 - a22 * a13) / det2, (a12 * a13 - a11 * a23) / det2};
     g.centre = Point{cleaned(centre.x), cleaned(centre.y)};
-    const double k = -(a13 * centre.x + a23 * centre.y + a33);  // λu·u² + λv·v² = k
+    const double k = -det3 / det2;  // λu·u² + λv·v² = k, -F at the centre
 
     if (kind == ConicKind::circle || kind == ConicKind::realEllipse ||
         kind == ConicKind::imaginaryEllipse || kind == ConicKind::singlePoint) {

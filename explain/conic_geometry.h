@@ -35,8 +35,11 @@ struct ConicGeometry {
     std::string canonicalForm;  // in the coordinates u, v along the axes
 };
 
-// The coefficients in input order: a11, a12, a22, a13, a23, a33.
-ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind);
+// The coefficients in input order: a11, a12, a22, a13, a23, a33; det2 and det3 their
+// exact determinants, rounded to double, which keep the small eigenvalue and the centre's
+// value of a nearly degenerate conic from cancelling away.
+ConicGeometry conicGeometry(const std::array<double, 6>& a, ConicKind kind, double det2,
+                            double det3);
 
 // "0.8·x + 0.6·y - 2 = 0"
 std::string lineText(const LineEquation& line);

@@ -178,7 +178,8 @@ PassAnalysis analysePass(const PassRecord& record) {
     explainDeterminant(pass.det2, true);
 
     const std::array<double, 6> a = coefficientDoubles(record.coefficients);
-    pass.geometry = conicGeometry(a, pass.kind);
+    pass.geometry =
+        conicGeometry(a, pass.kind, toDouble(overStored.det2), toDouble(overStored.det3));
     pass.scan = scanCoverage(a, pass.kind, pass.geometry, record.points);
 
     // What the words mean here.
