@@ -9,6 +9,8 @@
 
 namespace zerlo {
 
+bool explanationBuilt() { return true; }
+
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation) {
     return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
         const explain::PassAnalysis analysis = explain::analysePass(pass);

@@ -14,6 +14,9 @@ namespace zerlo {
 
 class ExplanationFile;
 
+// Whether this build explains passes (the page's does not).
+bool explanationBuilt();
+
 // Runs the program on the platform of the front-end, and after each pass writes its
 // analysis to `explanation` (when given) and hands its true curve to the front-end (when
 // it shows one).

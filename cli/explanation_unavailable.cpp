@@ -13,6 +13,8 @@ std::unique_ptr<ExplanationFile> ExplanationFile::open(const std::string&, bool,
     return nullptr;
 }
 
+bool explanationBuilt() { return false; }
+
 int runExplained(const Platform& platform, FrontEnd&, ExplanationFile*) {
     return runProgram(platform);
 }
