@@ -240,7 +240,9 @@ std::string jsonOptionalText(const std::string& text) {
 
 std::string explainText(const PassAnalysis& pass) {
     std::string out = "Pass " + std::to_string(pass.number) + ": \"" + pass.line + "\"\n";
-    if (!pass.traced) out += "  The run stopped during this pass.\n";
+    if (!pass.traced)
+        out += "  The run stopped during this pass" +
+               (pass.stopMessage.empty() ? std::string(".") : ": " + pass.stopMessage) + "\n";
     out += "  Coefficients:\n";
     for (const CoefficientAnalysis& c : pass.coefficients)
         out += "    " + std::string(c.name) + ": " + readingText(c) + "\n";
@@ -263,11 +265,11 @@ std::string explainText(const PassAnalysis& pass) {
 }
 
 std::string explainJson(const PassAnalysis& pass) {
-    std::string out = "{\"pass\":" + std::to_string(pass.number) +
-                      ",\"traced\":" + jsonBool(pass.traced) +
-                      ",\"line\":" + jsonString(pass.line) +
-                      ",\"coefficients\":" + jsonArray(pass.coefficients, jsonCoefficient) +
-                      ",\"finite\":" + jsonBool(pass.finite);
+    std::string out =
+        "{\"pass\":" + std::to_string(pass.number) + ",\"traced\":" + jsonBool(pass.traced) +
+        ",\"stop\":" + jsonOptionalText(pass.stopMessage) + ",\"line\":" + jsonString(pass.line) +
+        ",\"coefficients\":" + jsonArray(pass.coefficients, jsonCoefficient) +
+        ",\"finite\":" + jsonBool(pass.finite);
     if (!pass.finite) return out + "}\n";
     const auto kind = [](ConicKind k) { return jsonString(kindKey(k)); };
     out += ",\"verdict\":{\"program\":" + jsonOptionalText(pass.programVerdict) +

@@ -136,6 +136,7 @@ PassAnalysis analysePass(const PassRecord& record) {
     PassAnalysis pass;
     pass.number = record.number;
     pass.traced = record.traced;
+    pass.stopMessage = record.stopMessage;
     pass.line = utf8Of(record.line);
     for (std::size_t i = 0; i < record.items.size() && i < 6; ++i) {
         pass.coefficients.push_back(analyseItem(record.line, record.items[i], names[i]));
@@ -169,7 +170,7 @@ PassAnalysis analysePass(const PassRecord& record) {
         pass.kindOfTyped = conicKind(typed);
         pass.verdictOverTyped = verdictOf(overTyped.det2, overTyped.det3);
     }
-    if (record.traced) {
+    if (record.classified) {
         pass.det2.program = record.det2;
         pass.det3.program = record.det3;
         pass.programVerdict = verdictOf(exactValue(record.det2), exactValue(record.det3));

@@ -44,8 +44,9 @@ struct DeterminantAnalysis {
 
 struct PassAnalysis {
     int number = 0;
-    bool traced = false;  // the pass reached the end of its trace
-    std::string line;     // as typed (UTF-8)
+    bool traced = false;      // the pass reached the end of its trace
+    std::string stopMessage;  // the run-time error that stopped the run in it
+    std::string line;         // as typed (UTF-8)
     std::vector<CoefficientAnalysis> coefficients;
     bool finite = true;  // every coefficient fits a single (else the run stopped, error 6)
     DeterminantAnalysis det2, det3;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/line_input.h"
+#include "plotter/positions.h"
 #include "plotter/program.h"
 
 namespace zerlo::explain {
@@ -11,10 +12,14 @@ void PassRecorder::inputBegun() {
     // The statement after the coefficients is the question that follows the trace.
     open_ = false;
     pass_.traced = true;
-    pass_.coefficients = variables_.coefficients;
+    keepDeterminants();
+    handler_(pass_);
+}
+
+void PassRecorder::keepDeterminants() {
+    pass_.classified = true;
     pass_.det2 = variables_.det2;
     pass_.det3 = variables_.det3;
-    handler_(pass_);
 }
 
 void PassRecorder::numberStored(const InputLine& line, const NumberItem& item) {
@@ -34,10 +39,15 @@ void PassRecorder::pointPlotted(int x, int y, bool onScreen) {
             LitPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), onScreen});
 }
 
-void PassRecorder::runEnded() {
+void PassRecorder::runEnded(const RunState& state) {
     if (!open_) return;
     open_ = false;
     pass_.coefficients = variables_.coefficients;
+    if (state.lastError != 0) {
+        pass_.stopMessage = runtimeErrorMessage(state.lastError, state.errorPosition);
+        // Stopped in the trace: both determinants were stored and the verdict written.
+        if (state.errorPosition > position::afterDet2) keepDeterminants();
+    }
     handler_(pass_);
 }
 
@@ -52,7 +62,7 @@ int runRecorded(const Platform& platform, const PassRecorder::Handler& handler) 
     PassRecorder recorder(variables, handler);
     console.watch(&recorder);
     const int exitCode = runProgram(console, variables);
-    recorder.runEnded();
+    recorder.runEnded(console.run.state());
     return exitCode;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/run_control.h"
 #include "console/run_watcher.h"
 #include "machine/platform.h"
 #include "plotter/plotter.h"
@@ -26,9 +27,12 @@ struct PassRecord {
     std::string line;  // the coefficient line, its bytes as typed (code page 437)
     std::vector<NumberItem> items;
     Coefficients coefficients;
-    // Whether the pass reached the end of its trace; det2 and det3 are the run's only then.
+    // Whether the pass reached the end of its trace; whether it got past the verdict, so
+    // that det2 and det3 are the run's; the run-time error that stopped it, if one did.
     bool traced = false;
+    bool classified = false;
     Single det2, det3;
+    std::string stopMessage;
     std::vector<LitPoint> points;
 };
 
@@ -44,10 +48,12 @@ public:
     void numberStored(const InputLine& line, const NumberItem& item) override;
     void pointPlotted(int x, int y, bool onScreen) override;
 
-    // The run has ended: a pass it stopped in is handed over unfinished.
-    void runEnded();
+    // The run has ended as `state` says: a pass it stopped in is handed over unfinished.
+    void runEnded(const RunState& state);
 
 private:
+    void keepDeterminants();
+
     const PlotterVariables& variables_;
     Handler handler_;
     PassRecord pass_;

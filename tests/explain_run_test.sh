@@ -61,7 +61,9 @@ assert passes[3]["det2"]["program"]["exact"]["sign"] == -1
 assert passes[3]["det2"]["exact_over_typed"]["sign"] == 0
 assert passes[4]["verdict"]["program"] == "ellisse degenere"
 assert passes[4]["verdict"]["exact_over_stored"] == "ellisse non degenere"
-assert not passes[5]["traced"] and passes[5]["det2"]["program"] is None
+# Stopped by F's overflow in the trace, after the verdict: det2 and det3 are the run's.
+assert not passes[5]["traced"] and passes[5]["stop"] == "Error 6 at pgm-ctr: 950"
+assert passes[5]["verdict"]["program"] == "parabola degenere"
 # A wrong object is refused: the schema checks something.
 broken = dict(passes[0], kind="ellipse")
 try:

@@ -161,6 +161,7 @@ TEST(Explain, ACoefficientBeyondTheSingleRangeStopsTheRun) {
     EXPECT_FALSE(passes[0].traced);
     EXPECT_FALSE(passes[0].finite);
     EXPECT_TRUE(passes[0].coefficients[0].overflow);
+    EXPECT_EQ(passes[0].stopMessage, "Error 6 at pgm-ctr: 462");
     EXPECT_NE(explainText(passes[0]).find("error 6"), std::string::npos);
     EXPECT_NE(explainJson(passes[0]).find("\"finite\":false"), std::string::npos);
 }
@@ -305,9 +306,18 @@ TEST(Explain, EveryPassOfARunAndAnUnfinishedOne) {
     EXPECT_TRUE(passes[0].traced);
     EXPECT_EQ(passes[1].number, 2);
     EXPECT_EQ(passes[1].kind, ConicKind::imaginaryEllipse);
+    // Stopped after the verdict: the run's determinants are this pass's.
     EXPECT_FALSE(passes[2].traced);
-    EXPECT_FALSE(passes[2].det2.program);
+    EXPECT_EQ(passes[2].stopMessage, "Error 6 at pgm-ctr: 950");
+    EXPECT_EQ(passes[2].programVerdict, "parabola degenere");
     EXPECT_EQ(passes[2].scan.lit, 0);
+    // Stopped before it: the run's are not.
+    const std::vector<PassAnalysis> det3 =
+        explainedPasses(" 0.2,0,4,0,0,-1\ns\n1e13,0,1e13,0,0,1e13\n");
+    ASSERT_EQ(det3.size(), 2u);
+    EXPECT_EQ(det3[1].stopMessage, "Error 6 at pgm-ctr: 560");
+    EXPECT_FALSE(det3[1].det2.program);
+    EXPECT_TRUE(det3[1].programVerdict.empty());
 }
 
 }  // namespace
