@@ -123,7 +123,8 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
 
     // The plain run where no one wants the passes explained: the page's program, whose
     // waits suspend the frames on their way (frontends/browser/asyncify_functions.txt).
-    const bool explained = explanation != nullptr || frontEnd.showsTrueCurves();
+    const bool explained =
+        explanationBuilt() && (explanation != nullptr || frontEnd.showsTrueCurves());
     const int exitCode =
         explained ? runExplained(*platform, frontEnd, explanation.get()) : runProgram(*platform);
     progress.reset();
