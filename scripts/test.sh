@@ -91,30 +91,6 @@ cross_run() {
 }
 cross_summary() { grep -E "tests passed|Total Test time|suite time" "$1"; }
 
-# side_by_side KIND NAME...: KIND_run NAME for every name at once in the background, each
-# one's output in build/KIND-NAME.log; then, name by name, KIND_summary LOG for one that
-# passed, or the end of its log for one that failed.
-side_by_side() {
-  local kind="$1" name entry log runs=() failed=0
-  shift
-  for name in "$@"; do
-    "${kind}_run" "$name" >"$root/build/$kind-$name.log" 2>&1 &
-    runs+=("$!:$name")
-  done
-  for entry in "${runs[@]}"; do
-    name="${entry#*:}" log="$root/build/$kind-${entry#*:}.log"
-    echo "--- $name"
-    if wait "${entry%%:*}"; then
-      "${kind}_summary" "$log"
-    else
-      tail -n 200 "$log"
-      echo "$kind $name failed (build/$kind-$name.log)" >&2
-      failed=1
-    fi
-  done
-  return "$failed"
-}
-
 # run_stage NAME [ARG...]: one stage, with its time; the times so far in `times`.
 times=()
 run_stage() {
