@@ -4,7 +4,7 @@
 # this machine's (the default, preset deb) or i386 or arm64, built with Debian's cross
 # compiler and multiarch libraries (presets deb-i386 and deb-arm64, on the cross
 # presets' toolchains). Installs what the build needs first.
-# Usage: scripts/package.sh [ARCH]
+# Usage: scripts/package.sh [ARCH [install]]   (install: install what the build needs only)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 native="$(dpkg --print-architecture)"
@@ -14,7 +14,7 @@ case "$arch" in
   i386) preset=deb-i386 cross=i386 ;;
   arm64) preset=deb-arm64 cross=aarch64 ;;
   *)
-    echo "usage: scripts/package.sh [$native|i386|arm64]" >&2
+    echo "usage: scripts/package.sh [$native|i386|arm64] [install]" >&2
     exit 2
     ;;
 esac
@@ -25,6 +25,7 @@ if [[ -n "${cross:-}" ]]; then
   "$root/scripts/cross.sh" "$cross" install >/dev/null
   "$root/scripts/setup.sh" packages --arch "$arch" "libsdl2-dev:$arch" >/dev/null
 fi
+[[ "${2:-}" == install ]] && exit 0
 out="$root/build/package"
 tree="$root/build/$preset"
 mkdir -p "$out"

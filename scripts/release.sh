@@ -180,11 +180,9 @@ mkdir -p "$dist"
 # What the parts install, one at a time before they start (two apt-gets at once wait for
 # each other's lock; two fetches of the Windows libraries' sources remove each other's
 # files), and the native program that the page's icons and the Windows suite take.
-"$root/scripts/setup.sh" package
 for part in "${parts[@]}"; do
   case "$part" in
-    deb-i386) "$root/scripts/cross.sh" i386 install >/dev/null ;;
-    deb-arm64) "$root/scripts/cross.sh" aarch64 install >/dev/null ;;
+    deb-*) "$root/scripts/package.sh" "${part#deb-}" install ;;
     windows-*) "$root/scripts/windows.sh" "${part#windows-}" fetch >/dev/null ;;
     web) "$root/scripts/setup.sh" web ;;
   esac

@@ -18,7 +18,7 @@ preset_suite() {
 }
 
 # The stages, each one function; `stages` is the order of the whole run.
-stages=(format normal browser fuzz sanitize portable clang package cross)
+stages=(format normal browser fuzz sanitize portable clang package cross release)
 describe_stages() {
   cat <<'TEXT'
   format            every C++ file as clang-format writes it with .clang-format
@@ -31,6 +31,8 @@ describe_stages() {
   package           the Debian package through lintian, desktop-file-validate, appstreamcli
   cross [ARCH...]   the cross suites (i386, aarch64, s390x, windows-x86_64, windows-i686;
                     all when none is named) side by side, each with its share of the jobs
+  release           the release's files (scripts/release.sh, on the builds of the stages
+                    before) each tried as its users take it (scripts/check-release.sh)
 TEXT
 }
 
@@ -50,6 +52,7 @@ stage_sanitize() { preset_suite sanitize; }
 stage_portable() { preset_suite portable; }
 stage_clang() { preset_suite clang; }
 stage_package() { "$root/scripts/check-package.sh"; }
+stage_release() { "$root/scripts/release.sh" && "$root/scripts/check-release.sh"; }
 
 stage_browser() { "$root/tests/browser/run.sh"; }
 
