@@ -63,10 +63,12 @@ source_date_epoch() {
 }
 
 # reproducible_zip ZIP FOLDER: the files under FOLDER, by their paths from it, in ZIP (made
-# anew), as every build of a commit makes it: each file dated by the commit (touched in
-# FOLDER too), in a fixed order, the times in UTC, no owners or other attributes.
+# anew), as every build of a commit makes it: each file dated by the commit and readable by
+# all, writable by its owner alone, whatever the umask (so in FOLDER too), in a fixed
+# order, the times in UTC, no owners or other attributes.
 reproducible_zip() {
   local zip="$1" folder="$2"
+  chmod -R u+rw,go-w,a+rX "$folder"
   find "$folder" -exec touch -h -d "@$(source_date_epoch)" {} +
   rm -f "$zip"
   (cd "$folder" && find . -type f | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$zip")
