@@ -28,6 +28,9 @@ fi
 [[ "${2:-}" == install ]] && exit 0
 out="$root/build/package"
 tree="$root/build/$preset"
+# The package's folders and its archive's members take their modes from the umask, as
+# dpkg-buildpackage has it, whatever the caller's.
+umask 0022
 mkdir -p "$out"
 
 # dpkg-buildflags maps the source folder to "." in the debugging information, so the
