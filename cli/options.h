@@ -18,7 +18,9 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
-    bool failOnError = false;  // a run-time error gives a status of its own
+    bool failOnError = false;                // a run-time error gives a status of its own
+    std::optional<std::string> explainPath;  // "-" for standard output
+    bool explainJson = false;
 
     FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
     bool help = false;

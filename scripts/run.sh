@@ -9,9 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [[ ! -f "$root/build/release/CMakeCache.txt" ]]; then
   echo "Configuring the build in build/release" >&2
 fi
-# CMake reads its presets from the folder it runs in: the source folder, while the program
-# runs in the caller's, where its relative file names point.
-(cd "$root" && cmake --preset release >/dev/null)
+# cmake takes a build preset from the presets file of the folder it runs in: the source
+# folder, while the program runs in the caller's.
+caller="$PWD"
+cd "$root"
+cmake --preset release >/dev/null
 # The build's progress, on one line written over when standard error is a terminal.
 show_progress() {
   local line
@@ -21,9 +23,10 @@ show_progress() {
   done
   if [[ -t 2 ]]; then printf '\r\033[K' >&2; fi
 }
-if ! (cd "$root" && cmake --build --preset release --target zerlo) 2>&1 |
+if ! cmake --build --preset release --target zerlo 2>&1 |
     tee "$root/build/release/build.log" | show_progress; then
   cat "$root/build/release/build.log" >&2
   exit 1
 fi
+cd "$caller"
 exec "$root/build/release/zerlo" "$@"
