@@ -22,8 +22,25 @@ trap 'rm -rf "$dir"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
+# Waits until wine's processes have ended (an installer's work goes on after the process
+# that was started has ended), up to a deadline far above the slowest machine.
+wait_for_wine() {
+  local deadline=$((SECONDS + 600)) waiter
+  wineserver -w &
+  waiter=$!
+  while kill -0 "$waiter" 2>/dev/null; do
+    if ((SECONDS >= deadline)); then
+      kill "$waiter"
+      fail "wine's processes still ran after 600 s"
+      break
+    fi
+    sleep 0.2
+  done
+  wait "$waiter" || true
+}
+
 "${wine[@]}" "$setup" /S
-wineserver -w
+wait_for_wine
 for file in zerlo.exe SDL2.dll README.md LICENSE.txt uninstall.exe licences/libpng.txt; do
   [[ -f "$installed/$file" ]] || fail "the install has no $file"
 done
@@ -37,10 +54,22 @@ keys=$' 0.2,0,4,0,0,-1\nn\n'
 "${wine[@]}" "$installed/zerlo.exe" --headless --type "$keys" --screenshot "$dir/installed.png"
 cmp -s "$dir/native.png" "$dir/installed.png" || fail "the installed program draws another ellipse"
 
-# The uninstaller copies itself away and runs from there: wait for wine's processes.
+# The uninstaller copies itself away and runs from there, and its copy deletes the
+# original once that has ended.
 "${wine[@]}" "$installed/uninstall.exe" /S
-wineserver -w
-[[ ! -e "$installed" ]] || fail "the uninstall left $(cd "$installed" && find . -mindepth 1 | tr '\n' ' ')"
+wait_for_wine
+# A file in use is left for Windows to delete at the next start, as Windows notes in the
+# registry: what is left must be noted so.
+if [[ -e "$installed" ]]; then
+  pending="$("${wine[@]}" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null || true)"
+  while IFS= read -r -d '' left; do
+    relative="${left#"$installed"}"
+    grep -qiF -- "C:\Program Files\Zerlo${relative//\//\\}" <<<"$pending" ||
+      fail "the uninstall left .$relative without marking it for deletion at the next start"
+  done < <(find "$installed" -print0)
+  echo "the uninstall left $(find "$installed" | wc -l) path(s), marked for deletion at the next start"
+fi
 [[ ! -e "$menu" ]] || fail "the uninstall left the Start-menu folder"
 ! "${wine[@]}" reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the uninstall entry"
 [[ $failed -eq 0 ]] && echo "installed, drew the ellipse as the native program, uninstalled: nothing left"

@@ -48,6 +48,25 @@ Section
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
 SectionEnd
 
+; The uninstaller runs from a copy of itself, started by the original, which then ends;
+; the original can be deleted only once it has. It is tried for up to 30 s; then it is
+; left for Windows to delete at the next start, as Windows does with a file in use, and
+; the folder with it.
+!macro deleteUninstaller
+  StrCpy $0 0
+  retry:
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    IfErrors 0 deleted
+    IntOp $0 $0 + 1
+    IntCmp $0 300 later
+    Sleep 100
+    Goto retry
+  later:
+    Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  deleted:
+!macroend
+
 ; Only the files the installer put there: a folder chosen by hand may hold others.
 Section "Uninstall"
   SetShellVarContext all
@@ -58,8 +77,10 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\licences\*.txt"
   RMDir "$INSTDIR\licences"
-  Delete "$INSTDIR\uninstall.exe"
+  !insertmacro deleteUninstaller
   RMDir "$INSTDIR"
+  IfRebootFlag 0 +2
+    RMDir /REBOOTOK "$INSTDIR"
   Delete "$SMPROGRAMS\Zerlo\Zerlo.lnk"
   Delete "$SMPROGRAMS\Zerlo\Zerlo in the console.lnk"
   Delete "$SMPROGRAMS\Zerlo\Zerlo README.lnk"
