@@ -9,6 +9,8 @@
 #include "cli/front_ends.h"
 #include "frontends/common/keystroke_script.h"
 #include "frontends/common/pace.h"
+#include "frontends/common/system.h"
+#include "frontends/common/utf8.h"
 
 namespace zerlo {
 
@@ -84,6 +86,17 @@ bool applyOutput(const OptionRow& row, Parsed& parsed, const std::string& path,
     return true;
 }
 
+bool applyPictures(const OptionRow&, Parsed& parsed, const std::string& folder,
+                   std::string& error) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(utf8Path(folder), ignored)) {
+        error = "--pictures: no folder " + folder;
+        return false;
+    }
+    parsed.options.picturesFolder = folder;
+    return true;
+}
+
 bool applyAspect(const OptionRow&, Parsed& parsed, const std::string& aspect, std::string& error) {
     if (aspect == "square") {
         parsed.options.aspect = Aspect::square;
@@ -142,6 +155,10 @@ constexpr OptionRow optionRows[] = {
      "square: square pixels",
      applyAspect},
     {"pace", "MACHINE", "Display", "run at the speed of a period machine (see below)", applyPace},
+    {"pictures", "FOLDER", "Display",
+     "where the window's screenshot and recording keys save\n"
+     "(default: the Zerlo folder in the pictures folder)",
+     applyPictures},
     {"help", "", "", "this text", applyHelp},
     {"version", "", "", "the version", applyVersion},
 };
@@ -224,6 +241,12 @@ void appendUsageLine(std::string& text, std::string option, std::string_view hel
 }
 
 }  // namespace
+
+std::string defaultPicturesFolder() {
+    const std::string pictures = picturesFolder();
+    if (pictures.empty()) return ".";
+    return utf8Name(utf8Path(pictures) / "Zerlo");
+}
 
 std::string usageText() {
     std::string text =

@@ -9,6 +9,10 @@
 
 namespace zerlo {
 
+// The Zerlo folder in the user's pictures folder (system.h), or the current folder when
+// the system names none.
+std::string defaultPicturesFolder();
+
 struct Options {
     const FrontEndEntry* frontEnd = nullptr;    // nullptr: the automatic choice
     std::vector<KeyCode> keys;                  // typed at the start
@@ -18,8 +22,13 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
+    // Where the window's screenshot and recording keys save; none: defaultPicturesFolder().
+    std::optional<std::string> picturesFolder;
 
-    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
+    FrontEndOptions frontEndOptions() const {
+        return FrontEndOptions{keys, aspect, picture,
+                               picturesFolder.value_or(defaultPicturesFolder())};
+    }
     bool help = false;
     bool version = false;
 };

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <thread>
@@ -113,6 +114,15 @@ void setSystemEnvironment(const char* name, const char* value) { _putenv_s(name,
 
 // An empty value removes the entry.
 void removeSystemEnvironment(const char* name) { _putenv_s(name, ""); }
+
+std::string picturesFolder() {
+    wchar_t* folder = nullptr;
+    std::string result;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
+        result = narrow(folder, std::wcslen(folder));
+    CoTaskMemFree(folder);
+    return result;
+}
 
 void systemSleep(std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); }
 
