@@ -9,7 +9,6 @@
 #include "cli/front_ends.h"
 #include "frontends/common/keystroke_script.h"
 #include "frontends/common/pace.h"
-#include "frontends/common/system.h"
 #include "frontends/common/utf8.h"
 
 namespace zerlo {
@@ -241,12 +240,6 @@ void appendUsageLine(std::string& text, std::string option, std::string_view hel
 }
 
 }  // namespace
-
-std::string defaultPicturesFolder() {
-    const std::string pictures = picturesFolder();
-    if (pictures.empty()) return ".";
-    return utf8Name(utf8Path(pictures) / "Zerlo");
-}
 
 std::string usageText() {
     std::string text =

@@ -9,10 +9,6 @@
 
 namespace zerlo {
 
-// The Zerlo folder in the user's pictures folder (system.h), or the current folder when
-// the system names none.
-std::string defaultPicturesFolder();
-
 struct Options {
     const FrontEndEntry* frontEnd = nullptr;    // nullptr: the automatic choice
     std::vector<KeyCode> keys;                  // typed at the start
@@ -22,12 +18,11 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
-    // Where the window's screenshot and recording keys save; none: defaultPicturesFolder().
+    // Where the window's screenshot and recording keys save; none: the default.
     std::optional<std::string> picturesFolder;
 
     FrontEndOptions frontEndOptions() const {
-        return FrontEndOptions{keys, aspect, picture,
-                               picturesFolder.value_or(defaultPicturesFolder())};
+        return FrontEndOptions{keys, aspect, picture, picturesFolder};
     }
     bool help = false;
     bool version = false;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "cli/options.h"
+#include "frontends/common/front_end.h"
 #include "frontends/common/system.h"
 #include "support/scratch_file.h"
 

@@ -38,7 +38,7 @@ protected:
     }
 
     static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {},
-                                          std::string pictures = ".") {
+                                          std::optional<std::string> pictures = {}) {
         std::string error;
         std::unique_ptr<FrontEnd> platform = openWindowFrontEnd(
             FrontEndOptions{std::move(typeAhead), Aspect::display, PictureShape::raw, pictures},

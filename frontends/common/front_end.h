@@ -20,6 +20,10 @@ namespace zerlo {
 // the libraries behind it report, which otherwise stay quiet.
 bool debugOutputWanted();
 
+// The Zerlo folder in the user's pictures folder (picturesFolder() of system.h), or the
+// current folder when the system names none.
+std::string defaultPicturesFolder();
+
 class FrontEnd : public Display, public KeyboardPort, public Host {
 public:
     // `output`, when given, receives what the program writes to standard output instead

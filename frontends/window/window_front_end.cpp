@@ -258,8 +258,10 @@ private:
 
     // The pictures folder's zerlo-0001.EXTENSION, zerlo-0002.EXTENSION, ...: the first that
     // is not there; the folder is made when it is missing (`error` says why it could not).
-    std::string freeName(const char* extension, std::string& error) const {
-        const std::filesystem::path folder = utf8Path(pictures_);
+    std::string freeName(const char* extension, std::string& error) {
+        // Asked for only now: on Windows the shell is loaded for it.
+        if (!pictures_) pictures_ = defaultPicturesFolder();
+        const std::filesystem::path folder = utf8Path(*pictures_);
         std::error_code failure;
         std::filesystem::create_directories(folder, failure);
         if (failure) error = failure.message();
@@ -277,7 +279,7 @@ private:
 
     PictureShape picture_;  // of the screenshots and recordings
     Aspect aspect_;
-    std::string pictures_;  // the folder they go into
+    std::optional<std::string> pictures_;  // the folder they go into
     std::unique_ptr<WindowView> view_;
     KeyTranslator keyboard_{typeAhead_};
     std::unique_ptr<GifRecording> recording_;
