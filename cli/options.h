@@ -20,6 +20,8 @@ struct Options {
     PictureShape picture = PictureShape::raw;
     // Where the window's screenshot and recording keys save; none: the default.
     std::optional<std::string> picturesFolder;
+    std::optional<std::string> explainPath;  // "-" for standard output
+    bool explainJson = false;
 
     FrontEndOptions frontEndOptions() const {
         return FrontEndOptions{keys, aspect, picture, picturesFolder};

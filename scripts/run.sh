@@ -9,7 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [[ ! -f "$root/build/release/CMakeCache.txt" ]]; then
   echo "Configuring the build in build/release" >&2
 fi
-cmake --preset release -S "$root" >/dev/null
+# cmake takes a build preset from the presets file of the folder it runs in: the source
+# folder, while the program runs in the caller's.
+caller="$PWD"
+cd "$root"
+cmake --preset release >/dev/null
 # The build's progress, on one line written over when standard error is a terminal.
 show_progress() {
   local line
@@ -24,4 +28,5 @@ if ! cmake --build --preset release --target zerlo 2>&1 |
   cat "$root/build/release/build.log" >&2
   exit 1
 fi
+cd "$caller"
 exec "$root/build/release/zerlo" "$@"

@@ -12,12 +12,14 @@
 #        scripts/windows.sh ARCH run ARGS...  run the built program under wine
 #        scripts/windows.sh ARCH package      install what packaging needs, build the
 #                                             programs alone, make the zip and the installer
+#        scripts/windows.sh ARCH try          try the zip and the installer in build/dist
 # `package` installs only the cross compiler, NSIS and wine (which draws the icon; with
 # its 32-bit part, which runs the installer, a 32-bit program) and builds no test program.
 # The suite's run installs the test tools too, makes the zip and the installer as well
 # (build/dist/zerlo-VERSION-windows-ARCH.zip and …-setup.exe) and tries them under wine
-# (tests/windows_package_test.sh, tests/windows_installer_test.sh). The uninstall entry
-# names ZERLO_PUBLISHER as its publisher and ZERLO_HELP_LINK as its help link, when set.
+# (try_packages: tests/windows_package_test.sh, tests/windows_installer_test.sh). The
+# uninstall entry names ZERLO_PUBLISHER as its publisher and ZERLO_HELP_LINK as its help
+# link, when set.
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
 # The build is preset windows-ARCH of CMakePresets.json. The suite compares the program
@@ -34,14 +36,14 @@ case "$arch" in
   i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_packages=(wine32:i386)
         wine_arch=win32 loader=/usr/lib/wine/wine ;;
   *)
-    echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package]" >&2
+    echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package|try]" >&2
     exit 2
     ;;
 esac
 build="$root/build/windows-$arch"
 deps="$root/build/windows-deps/$arch"
 sources="$root/build/windows-deps/sources"
-version="$(sed -n 's/^project(zerlo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(project_version)"
 package_name="zerlo-$version-windows-$arch"
 
 # wine with the build's own prefix, quiet, and without the offers to install Mono and
@@ -75,7 +77,7 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 
 # install_packages [PACKAGE...]: what building and packaging need, and the packages named.
 install_packages() {
-  local wanted=("$compiler" libz-mingw-w64-dev wine "${wine_packages[@]}" nsis zip dpkg-dev cmake make "$@")
+  local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "${wine_packages[@]}" nsis zip dpkg-dev cmake make "$@")
   local missing=() package
   for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
   [[ ${#missing[@]} -eq 0 ]] && return 0
@@ -133,10 +135,12 @@ fetch_sources() {
 # The source tree apt-get unpacked for PACKAGE (the folder PACKAGE-VERSION).
 source_tree() { find "$sources" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
 
-# libpng and giflib as static libraries, SDL2 as a DLL, into build/windows-deps/ARCH.
+# libpng and giflib as static libraries, SDL2 as a DLL, into build/windows-deps/ARCH; built
+# again when the marker names another recipe (2: no build path or time stamp in them).
 build_libraries() {
   local marker="$deps/.complete" toolchain="$root/cmake/cross/windows-$arch.cmake" work="$deps/work"
-  [[ -f "$marker" ]] && return 0
+  local recipe="recipe 2"
+  [[ "$(head -n 1 "$marker" 2>/dev/null)" == "$recipe" ]] && return 0
   fetch_sources
   rm -rf "$deps"
   mkdir -p "$deps/include" "$deps/lib" "$work"
@@ -151,7 +155,7 @@ build_libraries() {
   gif="$(source_tree giflib)"
   mkdir -p "$work/giflib"
   (cd "$work/giflib" &&
-    "$triple-gcc-posix" -O2 -c "$gif"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c &&
+    "$triple-gcc-posix" -O2 -ffile-prefix-map="$root"=. -c "$gif"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c &&
     "$triple-ar" rcs "$deps/lib/libgif.a" ./*.o)
   cp "$gif/gif_lib.h" "$deps/include/"
 
@@ -165,7 +169,7 @@ build_libraries() {
   cp "$(source_tree libpng1.6)/LICENSE" "$deps/licences/libpng.txt"
   cp "$gif/COPYING" "$deps/licences/giflib.txt"
   cp "$(source_tree libsdl2)/LICENSE.txt" "$deps/licences/SDL2.txt"
-  echo "$(date -u +%F) from Debian's source packages" >"$marker"
+  printf '%s\n%s\n' "$recipe" "$(date -u +%F) from Debian's source packages" >"$marker"
 }
 
 # Other builds may be installing at the same time: every apt-get here, the set-up's too,
@@ -179,8 +183,11 @@ package() {
   local files="$build/package/$package_name" dist="$root/build/dist" nsis_settings=()
   rm -rf "$build/package"
   mkdir -p "$files/licences" "$dist"
-  "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
-  "$triple-strip" -o "$files/zerlow.exe" "$build/zerlow.exe"
+  # strip writes a time into the program's header: the commit's, by SOURCE_DATE_EPOCH.
+  local epoch
+  epoch="$(source_date_epoch)"
+  SOURCE_DATE_EPOCH="$epoch" "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
+  SOURCE_DATE_EPOCH="$epoch" "$triple-strip" -o "$files/zerlow.exe" "$build/zerlow.exe"
   "$root/packaging/windows/readme.sh" "$root/README.md" "$version" "$arch" >"$files/README.txt"
   sed 's/$/\r/' "$root/LICENSE" >"$files/LICENSE.txt"
   cp "$deps/bin/SDL2.dll" "$files/"
@@ -191,13 +198,31 @@ package() {
   cp /usr/share/doc/libz-mingw-w64/copyright "$files/licences/zlib.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$files/licences/mingw-w64.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$files/licences/gcc-runtime.txt"
-  rm -f "$dist/$package_name.zip"
-  (cd "$build/package" && zip -q -X -r "$dist/$package_name.zip" "$package_name")
+  # The files dated by the commit, for the zip and for the installer, which keeps their
+  # dates (and sets them on the files it installs).
+  reproducible_zip "$dist/$package_name.zip" "$build/package"
   [[ -n "${ZERLO_PUBLISHER:-}" ]] && nsis_settings+=("-DPUBLISHER=$ZERLO_PUBLISHER")
   [[ -n "${ZERLO_HELP_LINK:-}" ]] && nsis_settings+=("-DHELP_LINK=$ZERLO_HELP_LINK")
-  makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" -DICON="$build/cli/icon/zerlo.ico" \
-    "${nsis_settings[@]}" -DOUTFILE="$dist/$package_name-setup.exe" "$root/packaging/windows/zerlo.nsi"
+  SOURCE_DATE_EPOCH="$epoch" makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
+    -DICON="$build/cli/icon/zerlo.ico" "${nsis_settings[@]}" \
+    -DOUTFILE="$dist/$package_name-setup.exe" "$root/packaging/windows/zerlo.nsi"
   echo "made build/dist/$package_name.zip and build/dist/$package_name-setup.exe"
+}
+
+# The zip and the installer in build/dist as a user takes them, as a clean Windows would
+# have them: the zip's programs (tests/windows_package_test.sh), then the installer in a
+# wine prefix of its own (tests/windows_installer_test.sh; the suite's prefix stays as it
+# was).
+try_packages() {
+  local tried="$build/wine-packages"
+  rm -rf "$tried"
+  echo "--- the zip under wine"
+  WINEPREFIX="$tried/wine-zip" start_wine
+  WINEPREFIX="$tried/wine-zip" "$root/tests/windows_package_test.sh" \
+    "$root/build/dist/$package_name.zip" "$native" "$loader" "$triple-objdump"
+  echo "--- the installer under wine"
+  WINEPREFIX="$tried/wine-installer" "$root/tests/windows_installer_test.sh" \
+    "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
 }
 
 # Packaging alone: the programs, built with the emulator that draws their icon.
@@ -221,12 +246,16 @@ if [[ "$action" == fetch ]]; then
   fetch_sources
   exit 0
 fi
-build_libraries
 
 # The native program, for the test that the Windows one writes the same files: the
 # preset's, build/dev/zerlo, unless the caller names another, given on the command line.
 native="${ZERLO_NATIVE_PROGRAM:-$dev_program}"
 [[ -n "${ZERLO_NATIVE_PROGRAM:-}" ]] || ensure_dev_program
+if [[ "$action" == try ]]; then
+  try_packages
+  exit
+fi
+build_libraries
 
 # The terminal front-end writes the Windows console cell by cell and reads its key events
 # (terminal_session_windows.cpp); tested under wine's console in tmux, not on Windows.
@@ -246,13 +275,4 @@ if [[ -f "$retry_log" ]]; then
   echo "wine started $(wc -l <"$retry_log") test program(s) again after a start that failed:"
   cat "$retry_log"
 fi
-# The packages as a clean Windows would have them: the zip's programs, then the installer
-# in a prefix of its own (the suite's prefix stays as it was).
-echo "--- the zip under wine"
-"$root/tests/windows_package_test.sh" "$root/build/dist/$package_name.zip" "$native" "$loader" \
-  "$triple-objdump"
-installer_prefix="$build/wine-installer"
-rm -rf "$installer_prefix"
-echo "--- the installer under wine"
-WINEPREFIX="$installer_prefix" "$root/tests/windows_installer_test.sh" \
-  "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
+try_packages
