@@ -220,10 +220,10 @@ orange_on_curve() {
 }
 poll orange_on_curve "$work/truecurve.png" || fail "true curve: orange pixels (count, worst F): $(cat "$work/orange.txt")"
 xdotool key ctrl+alt+s
-poll test -s "$work/zerlo-0002.png" || fail "true curve: no screenshot"
-differing="$(compare -metric AE "$work/truecurve-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
+poll test -s "$pictures/zerlo-0002.png" || fail "true curve: no screenshot"
+differing="$(compare -metric AE "$work/truecurve-expected.png" "$pictures/zerlo-0002.png" null: 2>&1 || true)"
 [[ "$differing" == 0 ]] || fail "true curve: the screenshot differs from the program's picture in $differing pixels"
-rm "$work/zerlo-0002.png"
+rm "$pictures/zerlo-0002.png"
 xdotool key ctrl+alt+t
 poll same_picture truecurve || fail "true curve: still shown after Ctrl+Alt+T"
 xdotool key n Return
