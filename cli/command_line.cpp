@@ -211,11 +211,11 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, const FrontEndEntry* frontEnd) {
     useBinaryStandardStreams();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    const std::optional<Options> options = parseOptions(arguments, error);
+    std::optional<Options> options = parseOptions(arguments, error);
     if (!options) {
         print(stderr, {"zerlo: ", error, "\nTry 'zerlo --help' for more information.\n"});
         return statusCommandLineError;
@@ -237,13 +237,14 @@ int runCommandLine(int argc, char** argv) {
         return statusCommandLineError;
     }
 
-    const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(*options);
-    if (!frontEnd) return statusCommandLineError;
+    if (options->frontEnd == nullptr) options->frontEnd = frontEnd;
+    const std::unique_ptr<FrontEnd> opened = openFrontEnd(*options);
+    if (!opened) return statusCommandLineError;
     // An output on standard output keeps the stream to itself: a PNG stays a PNG.
     if (options->screenshotPath == "-" || options->textPath == "-" || options->recordPath == "-" ||
         options->explainPath == "-")
-        frontEnd->sendStandardOutputTo(stderr);
-    return runAndWrite(*frontEnd, *options);
+        opened->sendStandardOutputTo(stderr);
+    return runAndWrite(*opened, *options);
 }
 
 }  // namespace zerlo

@@ -18,11 +18,15 @@ struct Options {
     std::optional<std::string> pace;
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
-    bool failOnError = false;                // a run-time error gives a status of its own
+    bool failOnError = false;  // a run-time error gives a status of its own
+    // Where the window's screenshot and recording keys save; none: the default.
+    std::optional<std::string> picturesFolder;
     std::optional<std::string> explainPath;  // "-" for standard output
     bool explainJson = false;
 
-    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
+    FrontEndOptions frontEndOptions() const {
+        return FrontEndOptions{keys, aspect, picture, picturesFolder};
+    }
     bool help = false;
     bool version = false;
 };

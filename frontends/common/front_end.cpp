@@ -7,6 +7,7 @@
 #include <new>
 
 #include "frontends/common/system.h"
+#include "frontends/common/utf8.h"
 
 namespace zerlo {
 
@@ -67,6 +68,12 @@ void FrontEnd::keepPicture() {
     if (surface_ == nullptr) return;
     if (!lastPicture_) lastPicture_ = std::make_unique<Surface>();
     *lastPicture_ = *surface_;
+}
+
+std::string defaultPicturesFolder() {
+    const std::string pictures = picturesFolder();
+    if (pictures.empty()) return ".";
+    return utf8Name(utf8Path(pictures) / "Zerlo");
 }
 
 bool debugOutputWanted() {

@@ -22,6 +22,11 @@ std::vector<std::string> systemEnvironment();
 void setSystemEnvironment(const char* name, const char* value);
 void removeSystemEnvironment(const char* name);
 
+// The folder where the user keeps pictures (UTF-8): the system's Pictures folder on
+// Windows; on Linux the XDG pictures folder (~/.config/user-dirs.dirs, as xdg-user-dir
+// reads it, else $XDG_PICTURES_DIR), else the home folder; empty when there is none.
+std::string picturesFolder();
+
 // Waits for `duration`, giving the system its turn where it needs one (a web page).
 void systemSleep(std::chrono::nanoseconds duration);
 

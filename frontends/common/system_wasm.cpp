@@ -24,6 +24,9 @@ EM_JS(int, hostSystemMajorVersion, (), {
 
 }  // namespace
 
+// The page saves its pictures through the browser's downloads.
+std::string picturesFolder() { return {}; }
+
 int systemMajorVersion() { return hostSystemMajorVersion(); }
 
 // In a web page a sleep must give the browser its turn (a program built with Asyncify).
