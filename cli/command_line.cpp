@@ -12,12 +12,12 @@
 
 #include "cli/front_ends.h"
 #include "cli/options.h"
+#include "cli/pace.h"
 #include "cli/progress_line.h"
-#include "frontends/common/cell_reader.h"
-#include "frontends/common/pace.h"
-#include "frontends/common/recording.h"
-#include "frontends/common/screenshot.h"
-#include "frontends/common/system.h"
+#include "frontends/picture/cell_reader.h"
+#include "frontends/picture/recording.h"
+#include "frontends/picture/screenshot.h"
+#include "frontends/system/system.h"
 #include "plotter/program.h"
 
 namespace zerlo {

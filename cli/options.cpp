@@ -7,8 +7,8 @@
 #include <span>
 
 #include "cli/front_ends.h"
+#include "cli/pace.h"
 #include "frontends/common/keystroke_script.h"
-#include "frontends/common/pace.h"
 
 namespace zerlo {
 

@@ -101,7 +101,7 @@ if(NOT TARGET zerlo_headless)
   message(FATAL_ERROR "the icons are drawn by the headless front-end: keep ZERLO_HEADLESS on")
 endif()
 add_executable(zerlo_scale_picture "${PROJECT_SOURCE_DIR}/tools/scale_picture.cpp")
-target_link_libraries(zerlo_scale_picture PRIVATE zerlo_frontend_common)
+target_link_libraries(zerlo_scale_picture PRIVATE zerlo_frontend_picture)
 foreach(picture icon screenshot)
   add_custom_command(OUTPUT "${made}/${picture}-screen.png"
     COMMAND zerlo --headless --keys "${packaging}/${picture}.keys" --screenshot "${made}/${picture}-screen.png"

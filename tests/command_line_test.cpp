@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/front_ends.h"
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 #include "support/child_process.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/pace.h"
 #include "console/arithmetic.h"
 #include "console/console.h"
-#include "frontends/common/pace.h"
 #include "frontends/headless/headless_front_end.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"

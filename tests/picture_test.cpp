@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/text_cells.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"

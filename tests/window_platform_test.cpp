@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "frontends/common/cell_reader.h"
-#include "frontends/common/png_file.h"
-#include "frontends/common/system.h"
+#include "frontends/picture/cell_reader.h"
+#include "frontends/picture/png_file.h"
+#include "frontends/system/system.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_front_end.h"
 #include "plotter/program.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 namespace zerlo {
 

@@ -1,4 +1,4 @@
-// The window and what it shows: the 640 × 200 picture as seen (frontends/common/
+// The window and what it shows: the 640 × 200 picture as seen (frontends/picture/
 // seen_picture.h), at the largest size of its shape the window holds, centred on black.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontends/common/front_end_options.h"
-#include "frontends/common/picture_layout.h"
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/picture_layout.h"
+#include "frontends/picture/seen_picture.h"
 #include "machine/display/surface.h"
 
 namespace zerlo {

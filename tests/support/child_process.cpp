@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 namespace zerlo::testing {
 namespace {

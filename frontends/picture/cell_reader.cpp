@@ -1,4 +1,4 @@
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 
 #include <array>
 #include <optional>

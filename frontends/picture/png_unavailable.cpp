@@ -1,5 +1,5 @@
 // PNG files in a build without libpng (WebAssembly): every call fails and says why.
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 
 namespace zerlo {
 namespace {

@@ -1,5 +1,5 @@
 // Putting the frames of a decoded GIF together, with or without giflib.
-#include "frontends/common/gif_file.h"
+#include "frontends/picture/gif_file.h"
 
 namespace zerlo {
 

@@ -1,9 +1,9 @@
-#include "frontends/common/screenshot.h"
+#include "frontends/picture/screenshot.h"
 
 #include <cstdio>
 
-#include "frontends/common/png_file.h"
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/png_file.h"
+#include "frontends/picture/seen_picture.h"
 
 namespace zerlo {
 

@@ -1,8 +1,8 @@
-#include "frontends/common/pace.h"
+#include "cli/pace.h"
 
 #include <array>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 #include "machine/x87/step_count.h"
 
 namespace zerlo {

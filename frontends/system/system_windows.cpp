@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 namespace zerlo {
 namespace {

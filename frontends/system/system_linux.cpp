@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 namespace zerlo {
 namespace {

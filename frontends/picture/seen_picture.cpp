@@ -1,4 +1,4 @@
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/seen_picture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
-#include "frontends/common/recording.h"
+#include "frontends/picture/recording.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frontends/common/text_picture.h"
+#include "frontends/picture/text_picture.h"
 
 namespace zerlo {
 namespace {

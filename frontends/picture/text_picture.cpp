@@ -1,4 +1,4 @@
-#include "frontends/common/text_picture.h"
+#include "frontends/picture/text_picture.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The environment calls of system.h on POSIX systems: Linux and WebAssembly.
 #include <cstdlib>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/common/front_end_options.h"
-#include "frontends/common/picture_layout.h"
+#include "frontends/picture/picture_layout.h"
 #include "machine/display/palette.h"
 #include "machine/display/surface.h"
 

@@ -1,4 +1,4 @@
-#include "frontends/common/picture_layout.h"
+#include "frontends/picture/picture_layout.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frontends/common/front_end_options.h"
-#include "frontends/common/gif_file.h"
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/gif_file.h"
+#include "frontends/picture/seen_picture.h"
 #include "machine/platform.h"
 
 namespace zerlo {

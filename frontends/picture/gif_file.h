@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/picture_layout.h"
+#include "frontends/picture/picture_layout.h"
 #include "machine/display/palette.h"
 
 namespace zerlo {

@@ -1,4 +1,4 @@
-#include "frontends/common/gif_file.h"
+#include "frontends/picture/gif_file.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

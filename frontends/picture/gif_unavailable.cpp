@@ -1,5 +1,5 @@
 // GIF files in a build without giflib (WebAssembly): every call fails and says why.
-#include "frontends/common/gif_file.h"
+#include "frontends/picture/gif_file.h"
 
 namespace zerlo {
 namespace {
