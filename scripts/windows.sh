@@ -13,7 +13,7 @@
 #        scripts/windows.sh ARCH package      build, and make the zip and the installer
 # The suite's run makes the zip and the installer too (build/dist/zerlo-VERSION-windows-
 # ARCH.zip and …-setup.exe) and tries the installer under wine
-# (tests/windows_installer_test.sh).
+# (tests/system/windows_installer_test.sh).
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
 # The build is preset windows-ARCH of CMakePresets.json. The suite compares the program
@@ -46,14 +46,14 @@ package_name="zerlo-$version-windows-$arch"
 # such as the program's "87".
 export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all WINELOADER="$loader"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The tests run through tests/wine_emulator.sh, which starts a program again when wine's
+# The tests run through cmake/cross/wine_emulator.sh, which starts a program again when wine's
 # loader ended without starting it (it says how it knows); the retries are noted in
 # build/windows-ARCH/wine-retries.log. The build is given the emulator on its command line,
 # not by its preset: it is the wine set-up above, which this script runs wine with itself.
 retry_log="$build/wine-retries.log"
 emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINELOADER=$loader"
 emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;ZERLO_WINE_RETRY_LOG=$retry_log"
-emulator+=";$root/tests/wine_emulator.sh;$loader"
+emulator+=";$root/cmake/cross/wine_emulator.sh;$loader"
 
 start_wine() {
   mkdir -p "$WINEPREFIX"
@@ -229,5 +229,5 @@ installer_prefix="$build/wine-installer"
 rm -rf "$installer_prefix"
 echo "--- the installer under wine"
 WINEPREFIX="$installer_prefix" start_wine
-WINEPREFIX="$installer_prefix" "$root/tests/windows_installer_test.sh" \
+WINEPREFIX="$installer_prefix" "$root/tests/system/windows_installer_test.sh" \
   "$root/build/dist/$package_name-setup.exe" "$native" "$loader"

@@ -11,7 +11,7 @@ set -euo pipefail
 setup="$1" native="$2" loader="$3"
 # Every wine start goes through the suite's emulator, which starts a program again when
 # wine's loader ended without starting it.
-wine=("$(dirname "${BASH_SOURCE[0]}")/wine_emulator.sh" "$loader")
+wine=("$(dirname "${BASH_SOURCE[0]}")/../../cmake/cross/wine_emulator.sh" "$loader")
 # A step that ends the test early says which one it was.
 trap 'echo "FAIL: status $? from line $LINENO: $BASH_COMMAND"' ERR
 installed="$WINEPREFIX/drive_c/Program Files/Zerlo"

@@ -2,7 +2,7 @@
 # The window front-end on a virtual X server, driven by real key events. Its picture must
 # be the headless run's picture of the same keys, scaled to the window: the same colour at
 # the centre of every scaled screen pixel.
-# Usage: xvfb_test.sh ZERLO_BINARY. Exits 77 (skipped) when Xvfb is not installed.
+# Usage: window_xvfb_test.sh ZERLO_BINARY. Exits 77 (skipped) when Xvfb is not installed.
 set -euo pipefail
 zerlo="$1"
 # xdotool reads the characters to type in the locale's encoding.
