@@ -45,7 +45,14 @@ stage_format() {
   echo "${#files[@]} files formatted"
 }
 
-stage_normal() { preset_suite dev; }
+# The dev build's suite, and the release program (scripts/run.sh's) checked for code that
+# only the tests use.
+stage_normal() {
+  preset_suite dev
+  cmake --preset release -S "$root" >/dev/null
+  cmake --build --preset release >/dev/null
+  "$root/tests/system/no_test_code_test.sh" "$root/build/release/zerlo"
+}
 stage_sanitize() { preset_suite sanitize; }
 stage_portable() { preset_suite portable; }
 stage_clang() { preset_suite clang; }

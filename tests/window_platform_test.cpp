@@ -12,13 +12,13 @@
 #include "console/console.h"
 #include "frontends/picture/cell_reader.h"
 #include "frontends/picture/png_file.h"
-#include "frontends/system/system.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_front_end.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"
 #include "support/scratch_file.h"
 #include "support/test_console.h"
+#include "support/test_system.h"
 
 namespace zerlo {
 namespace {
@@ -29,12 +29,12 @@ protected:
     // LeakSanitizer's exit check now and then, and with them the window's own code would
     // be checked for leaks nowhere.
     void SetUp() override {
-        setSystemEnvironment("SDL_VIDEODRIVER", "offscreen");
-        setSystemEnvironment("SDL_RENDER_DRIVER", "software");
+        testing::setSystemEnvironment("SDL_VIDEODRIVER", "offscreen");
+        testing::setSystemEnvironment("SDL_RENDER_DRIVER", "software");
     }
     void TearDown() override {
-        removeSystemEnvironment("SDL_VIDEODRIVER");
-        removeSystemEnvironment("SDL_RENDER_DRIVER");
+        testing::removeSystemEnvironment("SDL_VIDEODRIVER");
+        testing::removeSystemEnvironment("SDL_RENDER_DRIVER");
     }
 
     static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {}) {

@@ -17,11 +17,6 @@ int systemMajorVersion();
 // The process's environment entries, as the system keeps them ("NAME=value" as a rule).
 std::vector<std::string> systemEnvironment();
 
-// Sets the environment entry `name` to `value` for this process and the libraries it
-// loads, or removes it.
-void setSystemEnvironment(const char* name, const char* value);
-void removeSystemEnvironment(const char* name);
-
 // Waits for `duration`, giving the system its turn where it needs one (a web page).
 void systemSleep(std::chrono::nanoseconds duration);
 
@@ -42,21 +37,5 @@ void* sharedLibrarySymbol(void* library, const char* name);
 // returned (-1 when it could not).
 int silenceStandardError();
 void restoreStandardError(int saved);
-
-// How a child process ended.
-struct ChildProcessEnd {
-    bool exited = false;  // it ended by itself, not by a signal or the time limit
-    int status = -1;      // its exit status when it exited
-    bool timedOut = false;
-    long peakResidentKiB = 0;  // its peak memory use, as the system counts it
-};
-
-// Runs `arguments` (the program first, by path) with exactly the `environment` entries
-// given, standard input empty and standard output and error written to the files named;
-// a child still running after `limit` is ended. For the tests of the program as a whole.
-ChildProcessEnd runChildProcess(const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& environment,
-                                const std::string& outPath, const std::string& errPath,
-                                std::chrono::milliseconds limit);
 
 }  // namespace zerlo

@@ -14,8 +14,4 @@ std::vector<std::string> systemEnvironment() {
     return entries;
 }
 
-void setSystemEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
-
-void removeSystemEnvironment(const char* name) { unsetenv(name); }
-
 }  // namespace zerlo

@@ -51,11 +51,4 @@ int silenceStandardError() { return -1; }
 
 void restoreStandardError(int) {}
 
-// There are no child processes in WebAssembly.
-ChildProcessEnd runChildProcess(const std::vector<std::string>&, const std::vector<std::string>&,
-                                const std::string&, const std::string&, std::chrono::milliseconds) {
-    std::fputs("runChildProcess: no child processes in WebAssembly\n", stderr);
-    return {};
-}
-
 }  // namespace zerlo

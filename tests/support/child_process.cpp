@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "frontends/system/system.h"
+#include "support/test_system.h"
 
 namespace zerlo::testing {
 namespace {
