@@ -28,7 +28,7 @@ constexpr int statusOutputError = 1;
 
 // The pace of a headless recording when none is given: the trace grows in the GIF as
 // it did on a fast 386.
-constexpr const char* defaultRecordingPace = "386";
+constexpr PeriodMachine defaultRecordingPace = PeriodMachine::fast386;
 
 // The program's messages, by C's streams: iostreams would bring their locales into the
 // page's program, a third of its code, for these lines alone.
@@ -94,12 +94,12 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         recorder.emplace(*platform, *recording, [&] { return clock.now() - start; });
         platform.emplace(recorder->platform());
     }
-    std::optional<std::string> pace = options.pace;
-    if (modelledTime && !pace) pace = defaultRecordingPace;
+    const PacedMachine* pace = options.pace;
+    if (modelledTime && pace == nullptr) pace = &pacedMachine(defaultRecordingPace);
     std::optional<Pacing> pacing;
     std::optional<ProgressLine> progress;
-    if (pace) {
-        const PacedMachine& machine = *findPacedMachine(*pace);
+    if (pace != nullptr) {
+        const PacedMachine& machine = *pace;
         pacing.emplace(*platform, machine, clock);
         platform.emplace(pacing->platform());
         // A long paced run with no picture to watch shows that it is alive.

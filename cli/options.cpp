@@ -109,11 +109,11 @@ bool applyPicture(const OptionRow&, Parsed& parsed, const std::string& shape, st
 }
 
 bool applyPace(const OptionRow&, Parsed& parsed, const std::string& machine, std::string& error) {
-    if (findPacedMachine(machine) == nullptr) {
+    parsed.options.pace = findPacedMachine(machine);
+    if (parsed.options.pace == nullptr) {
         error = "unknown machine for --pace: " + machine + " (" + pacedMachineNames() + ")";
         return false;
     }
-    parsed.options.pace = machine;
     return true;
 }
 

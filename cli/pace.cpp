@@ -36,6 +36,10 @@ const PacedMachine* findPacedMachine(std::string_view name) {
     return nullptr;
 }
 
+const PacedMachine& pacedMachine(PeriodMachine machine) {
+    return machines[static_cast<std::size_t>(machine)];
+}
+
 std::span<const PacedMachine> pacedMachines() { return machines; }
 
 nanoseconds passTime(const PacedMachine& machine) {

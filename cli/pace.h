@@ -21,6 +21,10 @@ struct PacedMachine {
     std::chrono::nanoseconds perArithmeticStep;
 };
 
+// The machines by name: the rows of pacedMachines(), in their order.
+enum class PeriodMachine { pc, at, fast386 };
+
+const PacedMachine& pacedMachine(PeriodMachine machine);
 const PacedMachine* findPacedMachine(std::string_view name);
 std::span<const PacedMachine> pacedMachines();
 // How long the machine takes for a pass of the ellipse example.

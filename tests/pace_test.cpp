@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/pace.h"
@@ -65,6 +66,11 @@ TEST(Pace, MachinesByName) {
     EXPECT_NE(findPacedMachine("pc"), nullptr);
     EXPECT_EQ(findPacedMachine("vax"), nullptr);
     EXPECT_EQ(pacedMachineNames(), "pc, at, 386");
+    // The named machines are the table's rows, the one the name finds.
+    for (const auto& [machine, name] :
+         {std::pair{PeriodMachine::pc, "pc"}, std::pair{PeriodMachine::at, "at"},
+          std::pair{PeriodMachine::fast386, "386"}})
+        EXPECT_EQ(&pacedMachine(machine), findPacedMachine(name)) << name;
 }
 
 }  // namespace
