@@ -42,7 +42,6 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         wrapPending_ = false;
         display_.showGraphics(surface_);
     }
-    useTextColour(15);
     drawColour_ = 15;
     clip_ = ClipRect{};
 }
@@ -174,12 +173,6 @@ void Screen::drawCharacter(std::uint8_t code) {
         return;
     }
     drawGlyph(cellPixels(surface_, row_, column_), glyphsInTextColour_[code], ~std::uint64_t{0});
-}
-
-void Screen::useTextColour(std::uint8_t colour) {
-    if (colour == textColour_) return;
-    textColour_ = colour;
-    glyphsInTextColour_ = glyphMasksInColour(colour);
 }
 
 void Screen::advanceCursor(bool moreFollows) {

@@ -24,7 +24,7 @@ case "$arch" in
   aarch64) debian_arch=arm64 compiler=g++-aarch64-linux-gnu ;;
   s390x) debian_arch=s390x compiler=g++-s390x-linux-gnu ;;
   *)
-    echo "usage: scripts/cross.sh i386|aarch64|s390x [build|run ARGS...]" >&2
+    echo "usage: scripts/cross.sh i386|aarch64|s390x|windows-x86_64|windows-i686 [build|install|run ARGS...]" >&2
     exit 2
     ;;
 esac
