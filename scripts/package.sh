@@ -3,6 +3,7 @@
 # build flags (hardening included), installed under /usr. Installs what the build needs
 # first. Usage: scripts/package.sh
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$root/scripts/setup.sh" package
 out="$root/build/package"

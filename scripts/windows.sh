@@ -20,6 +20,7 @@
 # with the native one, build/dev/zerlo (built when missing), or the one named by
 # ZERLO_NATIVE_PROGRAM (then taken as it is). ZERLO_JOBS sets the parallel jobs.
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arch="${1:-}"
 action="${2:-test}"
@@ -67,27 +68,12 @@ if [[ "$action" == run ]]; then
   exec "$loader" "$build/zerlo.exe" "$@"
 fi
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
+# 32-bit wine is i386's: that architecture is added for it.
 install_packages() {
   local wanted=("$compiler" libz-mingw-w64-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
-  local missing=() package
-  for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "The Windows $arch build needs these Debian packages, which are not installed:" >&2
-    echo "  ${missing[*]}" >&2
-    [[ "$arch" == i686 ]] && echo "(32-bit wine needs: sudo dpkg --add-architecture i386)" >&2
-    echo "Install them with: sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing ${missing[*]}"
-  if [[ "$arch" == i686 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  local arch_option=()
+  [[ "$arch" == i686 ]] && arch_option=(--arch i386)
+  "$root/scripts/setup.sh" packages "${arch_option[@]}" "${wanted[@]}"
 }
 
 # Debian's own source packages of the libraries, fetched with an apt set-up of this

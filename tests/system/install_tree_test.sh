@@ -47,7 +47,7 @@ zcat "$root/share/man/man1/zerlo.1.gz" | grep -q '^\.TH "zerlo" "1"' || fail "th
 # A PNG's width and height: big-endian words at bytes 16 and 20.
 png_size() {
   local bytes
-  bytes=($(od -An -tu1 -j16 -N8 "$1"))
+  read -r -a bytes < <(od -An -tu1 -j16 -N8 "$1")
   echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
 }
 for size in $sizes; do

@@ -19,7 +19,7 @@ run() {
   local name="$1" keys="$2" entries="$3"
   shift 3
   local status=0
-  env $entries "$@" --headless --type "$keys" --screenshot "$dir/$name.png" --text "$dir/$name.txt" \
+  env ${entries:+"$entries"} "$@" --headless --type "$keys" --screenshot "$dir/$name.png" --text "$dir/$name.txt" \
     >"$dir/$name.out" || status=$?
   echo "$status" >"$dir/$name.status"
 }
@@ -27,7 +27,7 @@ failed=0
 compared=0
 for entries in "" "87=N"; do
   for script in "${scripts[@]}"; do
-    keys="$(printf "$script")"$'\n'
+    keys="$(printf '%b' "$script")"$'\n'
     what="'$script'${entries:+ with $entries}"
     run native "$keys" "$entries" "$native"
     run cross "$keys" "$entries" "${cross[@]}"

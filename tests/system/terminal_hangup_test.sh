@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016  # wait_for's conditions are in single quotes: it evaluates them
 # A terminal that goes away while `zerlo --terminal` is busy tracing (paced to a period
 # machine, so the trace surely runs): first a hangup signal with the terminal still there,
 # then the terminal itself closed. Each time the process must end; after the signal it

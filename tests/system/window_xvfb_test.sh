@@ -51,7 +51,8 @@ poll() {
 Xvfb -displayfd 3 -noreset -screen 0 1280x960x24 3>"$work/display" 2>"$work/xvfb.err" &
 server=$!
 poll grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 
 # "è" bound to a spare key before the program starts, so that xdotool types it with that
 # key instead of remapping one for a moment, which the program may read too late.
