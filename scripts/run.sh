@@ -9,6 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$root/scripts/setup.sh" build >&2
 if [[ ! -f "$root/build/release/CMakeCache.txt" ]]; then
   echo "Configuring the build in build/release" >&2
+  # (the folder of the build's log, before the build makes it)
+  mkdir -p "$root/build/release"
 fi
 # The build's progress, on one line written over when standard error is a terminal.
 show_progress() {
