@@ -39,7 +39,7 @@ constexpr bool onlyPortableUnit = true;
 // its own: with link-time optimisation the load from its constant table folds away, and
 // the hot path has no indirect call.
 template <auto operation, typename... Operands>
-auto compute(ArithmeticThread& thread, ArithFlags& flags, Operands... operands) {
+auto compute(ArithmeticThread& thread, ArithFlags& flags, const Operands&... operands) {
     if constexpr (onlyPortableUnit) {
         if (thread.computingUnit == nullptr || thread.computingUnit == &portableUnit()) [[likely]]
             return (portableUnit().*operation)(operands..., flags);
@@ -80,22 +80,24 @@ ZERLO_EXTENDED_OPERATIONS(ZERLO_UNIT_OPERATION)
 }  // namespace unitOperation
 
 // An operation on the thread's unit, one step, its faults handed on as its fault class
-// says; `flags` receives what it raised.
+// says; `flags` receives what it raised. The operands go down by reference to the unit's
+// call: with a copy at each level GCC kept them in saved registers, which cost the exact
+// fast paths of + and storeSingle a few instructions a call.
 template <typename Operation, typename... Operands>
-auto operate(ArithmeticThread& thread, ArithFlags& flags, Operation, Operands... operands) {
+auto operate(ArithmeticThread& thread, ArithFlags& flags, Operation, const Operands&... operands) {
     const auto r = compute<Operation::member>(thread, flags, operands...);
     check(thread, flags, Operation::faultClass);
     return r;
 }
 
 template <typename Operation, typename... Operands>
-auto operate(ArithmeticThread& thread, Operation operation, Operands... operands) {
+auto operate(ArithmeticThread& thread, Operation operation, const Operands&... operands) {
     ArithFlags flags = 0;
     return operate(thread, flags, operation, operands...);
 }
 
 template <typename Operation, typename... Operands>
-auto operate(Operation operation, Operands... operands) {
+auto operate(Operation operation, const Operands&... operands) {
     return operate(arithmeticThread(), operation, operands...);
 }
 
