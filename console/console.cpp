@@ -5,7 +5,7 @@ namespace zerlo {
 Console::Console(const Platform& platformOfRun)
     : platform(platformOfRun),
       screen(platformOfRun.display, platformOfRun.host),
-      keyboard(platformOfRun.keyboard, strings),
+      keyboard(platformOfRun.keyboard, platformOfRun.host, strings),
       input(screen, keyboard, strings),
       drawing(screen),
       run(platformOfRun.host, screen) {}

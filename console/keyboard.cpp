@@ -6,6 +6,7 @@
 namespace zerlo {
 
 ConsoleString Keyboard::pollKey(std::uint16_t position) {
+    tell(ProgramState{ProgramStep::readingKey, position});
     std::optional<KeyCode> key = port_.takeKey();
     if (!key) {
         // The caller polls in a loop to wait for a key, so the back end may sleep until
@@ -13,6 +14,7 @@ ConsoleString Keyboard::pollKey(std::uint16_t position) {
         if (!port_.waitForKey()) throw ProgramEnd{};
         return ConsoleString();
     }
+    tell(ProgramState{});
     const char bytes[2] = {static_cast<char>(key->character), static_cast<char>(key->scan)};
     return strings_.make(Bytes(bytes, key->character != 0 ? 1 : 2), position);
 }
@@ -22,6 +24,12 @@ KeyCode Keyboard::waitKey() {
         if (std::optional<KeyCode> key = port_.takeKey()) return *key;
         if (!port_.waitForKey()) throw ProgramEnd{};
     }
+}
+
+void Keyboard::tell(const ProgramState& state) {
+    if (state == told_) return;
+    told_ = state;
+    host_.stateChanged(state);
 }
 
 }  // namespace zerlo

@@ -17,7 +17,9 @@ void LineInput::beginInput(const InputOptions& options) {
         screen_.writeText("?");
         screen_.writeText(" ");
     }
+    keyboard_.tell(options.reading);
     editLine();
+    keyboard_.tell(ProgramState{});
     if (!options.stayOnLine) screen_.endLine();
 }
 
@@ -98,13 +100,16 @@ ConsoleString LineInput::readStringItem(std::uint16_t position) {
     return strings_.make(item, position);
 }
 
-void LineInput::inputNumbers(Bytes prompt, std::initializer_list<Single*> targets) {
-    beginInput(InputOptions{prompt});
+void LineInput::inputNumbers(Bytes prompt, std::uint16_t position,
+                             std::initializer_list<Single*> targets) {
+    beginInput(
+        InputOptions{prompt, false, false, ProgramState{ProgramStep::readingNumbers, position}});
     for (Single* target : targets) *target = storeSingle(readNumberItem());
 }
 
 ConsoleString LineInput::inputString(Bytes prompt, std::uint16_t position) {
-    beginInput(InputOptions{prompt});
+    beginInput(
+        InputOptions{prompt, false, false, ProgramState{ProgramStep::readingText, position}});
     return readStringItem(position);
 }
 

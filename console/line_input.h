@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "console/string_store.h"
 #include "machine/keyboard/pc_key_table.h"
+#include "machine/platform.h"
 #include "machine/x87/extended.h"
 #include "machine/x87/single.h"
 
@@ -21,6 +22,8 @@ struct InputOptions {
     std::optional<Bytes> prompt;
     bool noQuestionMark = false;  // no "? " after the prompt
     bool stayOnLine = false;      // no line end after Enter
+    // What the host is told the program reads while the line is edited.
+    ProgramState reading{ProgramStep::readingText};
 };
 
 // The one line that the console holds for the current input statement.
@@ -48,8 +51,8 @@ public:
     ConsoleString readStringItem(std::uint16_t position);
 
     // beginInput with the prompt, then one number item per target, each rounded to a
-    // single and stored before the next is read.
-    void inputNumbers(Bytes prompt, std::initializer_list<Single*> targets);
+    // single and stored before the next is read. The program reads the line at `position`.
+    void inputNumbers(Bytes prompt, std::uint16_t position, std::initializer_list<Single*> targets);
     ConsoleString inputString(Bytes prompt, std::uint16_t position);
 
     const InputLine& line() const { return line_; }

@@ -113,6 +113,7 @@ int RunControl::runProcess(const std::function<void()>& program) {
 
 bool RunControl::runUntilStop(const std::function<void()>& steps) {
     std::string message;
+    ProgramState stopped{ProgramStep::stopped};
     try {
         steps();
         return false;
@@ -120,9 +121,12 @@ bool RunControl::runUntilStop(const std::function<void()>& steps) {
         reportError(raised);
         message = runtimeErrorMessage(state_.lastError, state_.errorPosition);
         screen_.writeText(message);
+        stopped.error = state_.lastError;
+        stopped.position = state_.errorPosition;
     } catch (const ProgramEnd&) {
         screen_.restoreStartMode();
     }
+    host_.stateChanged(stopped);
     host_.finish(message);
     return true;
 }
@@ -141,6 +145,7 @@ bool RunControl::passStartUpChecks() {
     } else {
         return true;
     }
+    host_.stateChanged(ProgramState{ProgramStep::stopped});
     host_.finish("");
     return false;
 }

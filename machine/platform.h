@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,28 @@ public:
     virtual bool waitForKey() = 0;
 };
 
+// What the program is doing, as the console tells its host: computing and drawing (keys
+// typed meanwhile wait in the type-ahead buffer), reading from the keyboard (any one key,
+// or an input line of numbers or of text), or stopped.
+enum class ProgramStep : std::uint8_t {
+    computing,
+    readingKey,
+    readingNumbers,
+    readingText,
+    stopped
+};
+
+struct ProgramState {
+    ProgramStep step = ProgramStep::computing;
+    // The position of the program's step that reads, or of the step a run-time error
+    // stopped; 0 otherwise.
+    std::uint32_t position = 0;
+    // After a stop by a run-time error its number, 0 after a normal end.
+    std::uint16_t error = 0;
+
+    bool operator==(const ProgramState&) const = default;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -59,6 +82,10 @@ public:
     // the run-time error message (empty after a normal end). The front-end gives the
     // display back and shows the message where its user will see it.
     virtual void finish(std::string_view message) = 0;
+
+    // The program's state changed: told at each change (not at each key), the stop just
+    // before finish. A front-end that shows no state ignores it.
+    virtual void stateChanged(const ProgramState& state) { static_cast<void>(state); }
 
     // The user asked to stop (a closed window): the run ends at the next console
     // operation, as at every other stop. A plain flag, read after every drawing.

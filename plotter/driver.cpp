@@ -47,7 +47,7 @@ void runPlotter(Console& con, PlotterVariables& v) {
     Coefficients& c = v.coefficients;
     for (;;) {
         con.screen.locate(1, std::nullopt, position::locateCoefficientPrompt);
-        con.input.inputNumbers("a11,a12,a22,a13,a23,a33",
+        con.input.inputNumbers("a11,a12,a22,a13,a23,a33", position::inputCoefficients,
                                {&c.a11, &c.a12, &c.a22, &c.a13, &c.a23, &c.a33});
         con.run.pollPendingError(position::afterCoefficients);
 

@@ -14,6 +14,7 @@ inline constexpr std::uint16_t afterXAxis = 346;
 inline constexpr std::uint16_t drawYAxis = 370;
 inline constexpr std::uint16_t afterYAxis = 384;
 inline constexpr std::uint16_t locateCoefficientPrompt = 440;
+inline constexpr std::uint16_t inputCoefficients = 450;
 inline constexpr std::uint16_t afterCoefficients = 462;
 inline constexpr std::uint16_t afterDet3 = 560;
 inline constexpr std::uint16_t afterDet2 = 591;

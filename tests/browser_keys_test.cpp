@@ -30,20 +30,29 @@ TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
         {"F1", "F1", 0, KeyAction::toProgram, {{0, scanF1}}},
         {"F10", "F10", 0, KeyAction::toProgram, {{0, 68}}},
         {"Escape", "Escape", 0, KeyAction::toProgram, {{27, scanEscape}}},
-        // The chords of keys without a character of their own have codes of their own;
-        // Ctrl with Alt (AltGr) is neither.
+        // The chords of keys without a character of their own have codes of their own; with
+        // Ctrl or Alt they are the browser's; Ctrl with Alt (AltGr) is neither.
         {"F1", "F1", modifierShift, KeyAction::toProgram, {{0, 84}}},
-        {"F1", "F1", modifierCtrl, KeyAction::toProgram, {{0, 94}}},
-        {"F1", "F1", modifierAlt | modifierShift, KeyAction::toProgram, {{0, 104}}},
+        {"F1", "F1", modifierCtrl, KeyAction::toPage, {}},
+        {"F1", "F1", modifierAlt | modifierShift, KeyAction::toPage, {}},
         {"F1", "F1", modifierCtrl | modifierAlt, KeyAction::toProgram, {{0, scanF1}}},
-        {"ArrowLeft", "ArrowLeft", modifierCtrl, KeyAction::toProgram, {{0, 115}}},
-        {"Enter", "Enter", modifierCtrl, KeyAction::toProgram, {{10, scanEnter}}},
-        {"Numpad7", "Home", modifierCtrl, KeyAction::toProgram, {{0, 119}}},
+        {"ArrowLeft", "ArrowLeft", modifierCtrl, KeyAction::toPage, {}},
+        {"Enter", "Enter", modifierCtrl, KeyAction::toPage, {}},
+        {"Numpad7", "Home", modifierCtrl, KeyAction::toPage, {}},
+        {"Home", "Home", modifierAlt, KeyAction::toPage, {}},
         // The keypad with Num Lock off: the key it stands for; with it on, a character.
         {"Numpad7", "Home", 0, KeyAction::toProgram, {{0, scanHome}}},
         {"Numpad7", "7", 0, KeyAction::textFollows, {}},
-        {"KeyC", "c", modifierCtrl, KeyAction::toProgram, {{3, 46}}},
-        {"KeyX", "x", modifierAlt, KeyAction::toProgram, {{0, 45}}},
+        // Of the chords with a letter the line editor's own: Ctrl+H erases, Ctrl+M ends the
+        // line; print, save, bookmark, history, downloads and the rest stay the browser's.
+        {"KeyH", "h", modifierCtrl, KeyAction::toProgram, {{8, 35}}},
+        {"KeyM", "m", modifierCtrl, KeyAction::toProgram, {{13, 50}}},
+        {"KeyP", "p", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyS", "s", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyD", "d", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyJ", "j", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyC", "c", modifierCtrl, KeyAction::toPage, {}},
+        {"KeyX", "x", modifierAlt, KeyAction::toPage, {}},
         // Ctrl+V pastes; Ctrl+Alt is AltGr, which types a character; Meta is the system's.
         {"KeyV", "v", modifierCtrl, KeyAction::toPage, {}},
         {"KeyQ", "@", modifierCtrl | modifierAlt, KeyAction::textFollows, {}},
@@ -68,7 +77,6 @@ TEST(BrowserKeys, KeyDownsByPlaceAndModifiers) {
         {"ArrowRight", "ArrowRight", modifierAlt, KeyAction::toPage, {}},
         {"Tab", "Tab", 0, KeyAction::toPage, {}},
         {"Tab", "Tab", modifierShift, KeyAction::toPage, {}},
-        {"KeyI", "i", modifierCtrl, KeyAction::toProgram, {{9, 23}}},
         {"ShiftLeft", "Shift", modifierShift, KeyAction::toPage, {}},
         {"CapsLock", "CapsLock", 0, KeyAction::toPage, {}},
     };
@@ -106,6 +114,30 @@ TEST(BrowserKeys, PasteTypesLineEndsAsEnterAndTabsAsTab) {
               (std::vector<KeyCode>{characterKey('1'), characterKey(','), characterKey('2'), enter,
                                     characterKey('3'), *namedKey("Tab"), characterKey(138), enter,
                                     characterKey('4'), enter}));
+}
+
+// The keys typed are written down as a keystroke script, those the run started with
+// first, and each prefix of them types the keys before it.
+TEST(BrowserKeys, TheKeysTypedAsAScriptAndTheirPrefixes) {
+    std::deque<KeyCode> buffer;
+    BrowserKeyboard keyboard(buffer);
+    keyboard.recordTyped({characterKey(' '), characterKey('{')});
+    keyboard.named("Esc");
+    keyboard.paste("1,\xC3\xA8\n");
+    EXPECT_EQ(keyboard.typed(), " {{{Esc}1,{138}\n");
+    const char* prefixes[] = {"",
+                              " ",
+                              " {{",
+                              " {{{Esc}",
+                              " {{{Esc}1",
+                              " {{{Esc}1,",
+                              " {{{Esc}1,{138}",
+                              " {{{Esc}1,{138}\n"};
+    for (std::size_t keys = 0; keys < std::size(prefixes); ++keys)
+        EXPECT_EQ(keyboard.typedBefore(keys), prefixes[keys]) << keys;
+    EXPECT_EQ(keyboard.keysTyped(), 7u);
+    // Only the keys typed go into the buffer: the recorded ones are there already.
+    EXPECT_EQ(buffer.size(), 5u);
 }
 
 // Every key of the PC keyboard table has its KeyboardEvent.code: a key without a character

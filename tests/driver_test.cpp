@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frontends/picture/cell_reader.h"
+#include "plotter/program.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"
 
@@ -48,6 +50,47 @@ TEST(Driver, YesAnswersStartAnotherPassOnTheSamePicture) {
         ASSERT_NE(run.picture, nullptr);
         // The new prompt is on row 1 from column 1, with the typed 7.
         EXPECT_EQ(rowText(*run.picture, 1).substr(0, 26), "a11,a12,a22,a13,a23,a33? 7") << answer;
+    }
+}
+
+// A headless run that writes down each state its host is told, as "step position error".
+class StateLog final : public HeadlessFrontEnd {
+public:
+    explicit StateLog(std::string_view script)
+        : HeadlessFrontEnd(testing::keysOf(script), {}, &output_) {}
+    void stateChanged(const ProgramState& state) override {
+        static constexpr const char* steps[] = {"computing", "key", "numbers", "text", "stopped"};
+        std::string entry = steps[static_cast<int>(state.step)];
+        if (state.position != 0 || state.error != 0)
+            entry += " " + std::to_string(state.position) + " " + std::to_string(state.error);
+        log.push_back(entry);
+    }
+    std::vector<std::string> log;
+
+private:
+    std::string output_;
+};
+
+TEST(Driver, TheHostIsToldWhatTheProgramReadsAndWhereItStopped) {
+    const struct {
+        const char* script;
+        std::vector<std::string> states;
+    } cases[] = {
+        {"", {"key 300 0", "stopped"}},
+        {" 1,0,1,0,0,1\ns\n",
+         {"key 300 0", "computing", "numbers 450 0", "computing", "text 1240 0", "computing",
+          "numbers 450 0", "stopped"}},
+        {" 1,0,1,0,0,1\nn\n",
+         {"key 300 0", "computing", "numbers 450 0", "computing", "text 1240 0", "computing",
+          "stopped"}},
+        {" 1e39\n", {"key 300 0", "computing", "numbers 450 0", "computing", "stopped 462 6"}},
+        {" 1e13,0,1e13,0,0,1e13\n",
+         {"key 300 0", "computing", "numbers 450 0", "computing", "stopped 560 6"}},
+    };
+    for (const auto& c : cases) {
+        StateLog run(c.script);
+        runProgram(run.platform());
+        EXPECT_EQ(run.log, c.states) << c.script;
     }
 }
 

@@ -49,8 +49,18 @@ EM_JS(void, pageStarted, (), { Module.zerloPage.started(); });
 EM_JS(void, pageWriteOutput, (const char* text, int length),
       { Module.zerloPage.writeOutput(UTF8ToString(text, length)); });
 
-EM_JS(void, pageFinished, (const char* message, int length),
-      { Module.zerloPage.finished(UTF8ToString(message, length)); });
+// The program's state (machine/platform.h), with the number of passes begun: each a line of
+// coefficients read.
+EM_JS(void, pageState, (int step, int position, int error, int passes), {
+    Module.zerloPage.state({step, position, error, passes});
+});
+
+// The run's end: the run-time error message ("" after a normal end), and the keys of the
+// session, all of them and those before its last pass, as keystroke scripts.
+EM_JS(void, pageFinished, (const char* message, const char* session, const char* beforeLastPass), {
+    Module.zerloPage.finished(UTF8ToString(message), UTF8ToString(session),
+                              UTF8ToString(beforeLastPass));
+});
 
 // The program sends a picture at most once an animation frame at 60 Hz, and takes the
 // page's messages (keys typed ahead, a stop) at least this often while it draws.
@@ -72,6 +82,7 @@ class BrowserFrontEnd final : public FrontEnd {
 public:
     explicit BrowserFrontEnd(const FrontEndOptions& options) : FrontEnd(options.typeAhead, {}) {
         current_ = this;
+        keyboard_.recordTyped(options.typeAhead);
         resumeAt(emscripten_get_now());
         if (inPage()) pageStarted();
     }
@@ -124,11 +135,32 @@ public:
         FrontEnd::finish(message);
         changed_ = true;
         present();
-        if (inPage()) pageFinished(message.data(), static_cast<int>(message.size()));
+        if (inPage())
+            pageFinished(std::string(message).c_str(), keyboard_.typed().c_str(),
+                         typedBeforeLastPass().c_str());
+    }
+
+    // The page is sent the state with the picture as it stands then, so that what it reads
+    // in the picture belongs to the state.
+    void stateChanged(const ProgramState& state) override {
+        const std::size_t consumed = keyboard_.keysTyped() - typeAhead_.size();
+        if (state.step == ProgramStep::readingNumbers) {
+            numbersFrom_ = consumed;
+        } else if (state.step == ProgramStep::computing && step_ == ProgramStep::readingNumbers) {
+            lastPassFrom_ = numbersFrom_;
+            ++passes_;
+        }
+        step_ = state.step;
+        if (!inPage()) return;
+        present();
+        pageState(static_cast<int>(state.step), static_cast<int>(state.position), state.error,
+                  passes_);
     }
 
     void stop() { requestStop(); }
     BrowserKeyboard& keyboard() { return keyboard_; }
+    // The keys of the session up to the coefficients' line of its last pass.
+    std::string typedBeforeLastPass() const { return keyboard_.typedBefore(lastPassFrom_); }
 
 private:
     void resumeAt(double now) {
@@ -165,6 +197,12 @@ private:
     // milliseconds.
     double nextFrame_ = 0;
     double nextYield_ = 0;
+    // The passes begun, and how many keys the program had taken before the line of
+    // coefficients it reads or last read.
+    ProgramStep step_ = ProgramStep::computing;
+    int passes_ = 0;
+    std::size_t numbersFrom_ = 0;
+    std::size_t lastPassFrom_ = 0;
 };
 
 std::string textKept;
@@ -197,10 +235,17 @@ EMSCRIPTEN_KEEPALIVE void zerlo_named_key(const char* name) {
         run->keyboard().named(name);
 }
 
-// The keys typed in the run so far, as a keystroke script ("" when no run is on).
+// The keys typed in the run so far, the keystroke script it started with included, as a
+// keystroke script ("" when no run is on); and those before its last pass.
 EMSCRIPTEN_KEEPALIVE const char* zerlo_typed() {
     BrowserFrontEnd* run = BrowserFrontEnd::current();
     return run != nullptr ? run->keyboard().typed().c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zerlo_typed_before_last_pass() {
+    BrowserFrontEnd* run = BrowserFrontEnd::current();
+    textKept = run != nullptr ? run->typedBeforeLastPass() : "";
+    return textKept.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void zerlo_stop() {
@@ -247,7 +292,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zerlo_seen_picture(const std::uint8_t* 
 }
 
 // What the page takes from the program rather than keeping copies: the palette, the
-// modifier bits of zerlo_key_down and what its answers mean, as JSON.
+// modifier bits of zerlo_key_down and what its answers mean, and the program's steps that
+// pageState names, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* zerlo_page_constants() {
     static const std::string json = [] {
         std::string text = "{\"palette\":[";
@@ -259,12 +305,20 @@ EMSCRIPTEN_KEEPALIVE const char* zerlo_page_constants() {
         auto entry = [](std::string_view name, unsigned value) {
             return "\"" + std::string(name) + "\":" + std::to_string(value);
         };
+        auto step = [&](std::string_view name, ProgramStep value) {
+            return entry(name, static_cast<unsigned>(value));
+        };
         text += "],\"modifiers\":{" + entry("shift", modifierShift) + "," +
                 entry("ctrl", modifierCtrl) + "," + entry("alt", modifierAlt) + "," +
                 entry("meta", modifierMeta) + "},\"keyActions\":{" +
                 entry("toPage", static_cast<unsigned>(KeyAction::toPage)) + "," +
                 entry("toProgram", static_cast<unsigned>(KeyAction::toProgram)) + "," +
-                entry("textFollows", static_cast<unsigned>(KeyAction::textFollows)) + "}}";
+                entry("textFollows", static_cast<unsigned>(KeyAction::textFollows)) +
+                "},\"steps\":{" + step("computing", ProgramStep::computing) + "," +
+                step("readingKey", ProgramStep::readingKey) + "," +
+                step("readingNumbers", ProgramStep::readingNumbers) + "," +
+                step("readingText", ProgramStep::readingText) + "," +
+                step("stopped", ProgramStep::stopped) + "}}";
         return text;
     }();
     return json.c_str();

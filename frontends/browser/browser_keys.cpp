@@ -1,5 +1,6 @@
 #include "frontends/browser/browser_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,27 +13,18 @@
 namespace zerlo {
 namespace {
 
-// The chords every web page leaves to the browser: reload, the address bar, find, full
-// screen, the developer tools, back and forward, and Tab, which moves the focus between the
-// picture and the page's controls. The page's on-screen keys still type them.
+// The keys every web page leaves to the browser besides the chords with Ctrl or Alt
+// (editsTheLine): reload, full screen, the developer tools, and Tab, which moves the focus
+// between the picture and the page's controls. The page's on-screen keys still type them.
 struct BrowserChord {
     std::string_view code;
     unsigned modifiers;
     bool withAnyModifiers = false;
 };
-constexpr std::array<BrowserChord, 14> browserChords{{
+constexpr std::array<BrowserChord, 5> browserChords{{
     {"F5", 0, true},
     {"F11", 0, true},
     {"F12", 0, true},
-    {"KeyR", modifierCtrl},
-    {"KeyR", modifierCtrl | modifierShift},
-    {"KeyL", modifierCtrl},
-    {"KeyF", modifierCtrl},
-    {"KeyI", modifierCtrl | modifierShift},
-    {"KeyJ", modifierCtrl | modifierShift},
-    {"KeyC", modifierCtrl | modifierShift},
-    {"ArrowLeft", modifierAlt},
-    {"ArrowRight", modifierAlt},
     {"Tab", 0},
     {"Tab", modifierShift},
 }};
@@ -51,6 +43,16 @@ const PcKey* keyAtPlace(std::string_view code) {
         if (key.code == code) return &pcKeys[key.row];
     }
     return nullptr;
+}
+
+// A chord with Ctrl or Alt is the browser's (print, save, bookmarks, history, downloads,
+// the home page, ...) unless the line editor acts on what it types: Ctrl+H erases as
+// Backspace does, Ctrl+M ends the line as Enter does. The page's own keys and keystroke
+// scripts still type every chord.
+bool editsTheLine(KeyCode key) {
+    return key.character == pcKey("Backspace").plain.character ||
+           key.character == pcKey("Enter").plain.character ||
+           key.character == pcKey("Esc").plain.character;
 }
 
 bool hasNoCharacterOfItsOwn(const PcKey* key) {
@@ -87,24 +89,22 @@ KeyAction BrowserKeyboard::keyDown(std::string_view code, std::string_view key,
     if (hasNoCharacterOfItsOwn(place)) {
         // Ctrl with Alt is AltGr on many layouts, neither of the two.
         const HeldModifiers held{(modifiers & modifierShift) != 0, ctrl && !alt, alt && !ctrl};
-        type(chordCode(*place, held));
+        const KeyCode chord = chordCode(*place, held);
+        if ((held.ctrl || held.alt) && !editsTheLine(chord)) return KeyAction::toPage;
+        type(chord);
         return KeyAction::toProgram;
     }
     const bool isLetter = place != nullptr && place->kind == KeyKind::typing &&
                           place->name.size() == 4 && place->name.starts_with("Key");
     const char letter = isLetter ? static_cast<char>(place->name[3] - 'A' + 'a') : '\0';
     // Ctrl with Alt is AltGr on many layouts: a character of the text input.
+    // (Ctrl+V pastes: the clipboard's text comes in the paste event.)
     if (ctrl && !alt) {
-        // Ctrl+V pastes: the clipboard's text comes in the paste event.
-        if (!isLetter || letter == 'v') return KeyAction::toPage;
+        if (!isLetter || !editsTheLine(ctrlKey(letter))) return KeyAction::toPage;
         type(ctrlKey(letter));
         return KeyAction::toProgram;
     }
-    if (alt && !ctrl) {
-        if (!isLetter) return KeyAction::toPage;
-        type(altKey(letter));
-        return KeyAction::toProgram;
-    }
+    if (alt && !ctrl) return KeyAction::toPage;
     const std::uint8_t scan = place != nullptr ? place->scan : 0;
     // A key of unknown place types what its key name says (a single character).
     if (scan == 0 && utf8Length(static_cast<unsigned char>(key.empty() ? 0 : key[0])) !=
@@ -163,7 +163,19 @@ void BrowserKeyboard::named(std::string_view name) {
 
 void BrowserKeyboard::type(KeyCode key) {
     buffer_.push_back(key);
-    typed_ += keystrokeScriptOf(key);
+    recordTyped({key});
+}
+
+void BrowserKeyboard::recordTyped(const std::vector<KeyCode>& keys) {
+    for (const KeyCode key : keys) {
+        typed_ += keystrokeScriptOf(key);
+        keyEnds_.push_back(typed_.size());
+    }
+}
+
+std::string BrowserKeyboard::typedBefore(std::size_t keys) const {
+    if (keys == 0) return "";
+    return typed_.substr(0, keyEnds_[std::min(keys, keyEnds_.size()) - 1]);
 }
 
 }  // namespace zerlo

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/keyboard/key_code.h"
 
@@ -41,8 +42,15 @@ public:
     // nothing.
     void named(std::string_view name);
 
-    // The keys typed so far as a keystroke script that types them again.
+    // Keys that were put in the buffer before (the run's keystroke script), written down
+    // as typed.
+    void recordTyped(const std::vector<KeyCode>& keys);
+
+    // The keys typed so far as a keystroke script that types them again, and the part of
+    // it that types the first `keys` of them.
     const std::string& typed() const { return typed_; }
+    std::string typedBefore(std::size_t keys) const;
+    std::size_t keysTyped() const { return keyEnds_.size(); }
 
 private:
     void typeCharacter(char32_t character, std::uint8_t scan);
@@ -51,6 +59,7 @@ private:
     std::deque<KeyCode>& buffer_;
     std::uint8_t pendingScan_ = 0;
     std::string typed_;
+    std::vector<std::size_t> keyEnds_;  // where each key's part of typed_ ends
 };
 
 }  // namespace zerlo

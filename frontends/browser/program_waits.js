@@ -37,9 +37,11 @@ mergeInto(LibraryManager.library, {
   // emscripten has this for Asyncify alone; 2 is what its later versions answer for JSPI.
   emscripten_has_asyncify: function() { return 2; },
 #endif
-  // The sleep of a paced run, in place of emscripten's own, so that it is a wait of its run.
+  // The sleep of a paced run, in place of emscripten's own, so that it is a wait of its run;
+  // none while the worker has the run replay keys at full speed.
   emscripten_sleep__deps: ['$suspendProgram'],
   emscripten_sleep: function(milliseconds) {
+    if (Module.zerloPage.skipsSleeps()) return;
     return suspendProgram(function(resume) { setTimeout(resume, milliseconds); });
   },
 });

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
-  comparePictures, launchChromium, nativeRun, pageBuild, pngOfDataUrl, serveWebFolder,
+  comparePictures, decodePng, launchChromium, nativeRun, pageBuild, pngOfDataUrl, serveWebFolder,
   webFolder,
 } from "./support.mjs";
 
@@ -106,13 +106,34 @@ test("a keystroke script in the address is typed at the start", async () => {
   await page.close();
 });
 
-test("pasted text is typed, its line end as Enter, by Ctrl+V and by the button", async () => {
-  const opened = await openAtPrompt();
+test("a link cut inside an escape, or naming a key Zerlo lacks, types nothing and says so", async () => {
+  for (const [address, said] of [[`/#type=%200.2%2`, /link is broken: it was cut short/],
+                                 [`/#type=%7BFoo%7D`, /could not be typed/]]) {
+    const opened = await openPage(address);
+    const { page } = opened;
+    await page.waitForFunction((said) => new RegExp(said).test(document.getElementById("notices").textContent),
+                               said.source);
+    if (address.includes("Foo")) {
+      // The program's own words one click away.
+      assert.match(await page.textContent("#detail-text"), /unknown key \{Foo\}/);
+      await page.click("#again");
+    }
+    await waitsFor(page, "readingKey");
+    assert.match(await screenText(page), /Premi un tasto/);
+    assert.deepEqual(opened.errors, []);
+    await page.close();
+  }
+});
+
+test("pasted text is typed, its line end as Enter, by Ctrl+V on the help screen and by the button", async () => {
+  const opened = await openPage();
   const { page } = opened;
+  await waitForText(page, "Premi un tasto");
   const copy = (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  // On the help screen the page leaves it first: the first character is not lost.
   await copy(ellipse.slice(1, 8));
   await page.keyboard.press("Control+V");
-  await waitForText(page, ellipse.slice(1, 8));
+  await waitForText(page, `? ${ellipse.slice(1, 8)}`);
   await copy(`${ellipse.slice(8)}\r\n`);
   await page.click("#paste-button");
   await waitForText(page, "Ancora? (S/N)");
@@ -122,19 +143,39 @@ test("pasted text is typed, its line end as Enter, by Ctrl+V and by the button",
   await page.close();
 });
 
-test("a run-time error shows its message on the text screen", async () => {
-  const opened = await openPage();
+// The canvas's pixels that are lit, and whether it is dimmed as after the run's end.
+const canvasShown = (page) => page.evaluate(() => {
+  const canvas = document.getElementById("screen");
+  const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) lit += pixels[i + 1] > 0 ? 1 : 0;
+  return { lit, dimmed: canvas.classList.contains("ended") };
+});
+
+const waitsFor = (page, step) => page.waitForFunction((step) => window.zerloWaitsFor?.() === step, step);
+
+test("Error 6 from 1e39 keeps the picture, explains the limit, and starts again with the same curves", async () => {
+  const opened = await openWithEllipse();
   const { page } = opened;
-  await waitForText(page, "Premi un tasto");
-  await page.keyboard.type(" 1e39");
-  await page.keyboard.press("Enter");
+  await page.keyboard.type("s\n1e39\n");
   await page.waitForFunction(() => document.body.dataset.state === "error");
-  const native = await expectSamePicture(page, "error", " 1e39\n");
+  const keys = `${ellipse}\ns\n1e39\n`;
+  const native = await expectSamePicture(page, "error", keys);
   assert.match(native.text, /^Error 6 at pgm-ctr: 462$/m);
-  // The text screen: the message on a row of its own, the rest blank.
+  // The program's text screen: the message on a row of its own, the rest blank; the page
+  // shows the last picture, dimmed, with the message and a sentence under it.
   const rows = (await screenText(page)).split("\n").map((row) => row.trimEnd());
   assert.deepEqual(rows.filter((row) => row !== ""), ["Error 6 at pgm-ctr: 462"]);
-  assert.match(await page.textContent("#ended"), /Error 6 at pgm-ctr: 462/);
+  const shown = await canvasShown(page);
+  assert.ok(shown.lit > 1000 && shown.dimmed, JSON.stringify(shown));
+  assert.match(await page.textContent("#ended-text"), /Error 6 at pgm-ctr: 462/);
+  const why = await page.textContent("#ended-why");
+  assert.match(why, /six numbers typed is beyond ±3\.4 × 10³⁸/);
+  await page.waitForFunction((why) => document.getElementById("spoken").textContent.includes(why), why);
+  // The keys up to the line that failed, again: the ellipse, at the coefficients' prompt.
+  await page.click("#again-same");
+  await waitsFor(page, "readingNumbers");
+  await expectSamePicture(page, "error-same-curves", `${ellipse}\ns\n`);
   expectOwnRequestsOnly(opened);
   await page.close();
 });
@@ -218,6 +259,49 @@ test("the picture is centred at the display's 4:3 shape, or square pixels, as th
   await page.close();
 });
 
+test("nothing covers the picture: the focus ring outside it, the header in landscape, a hint on narrow phones", async () => {
+  const phone = await launchChromium({ width: 390, height: 844 },
+                                     { isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  try {
+    const page = await phone.context.newPage();
+    await page.goto(served.origin + "/");
+    await waitForText(page, "Premi un tasto");
+    // The viewport lets the visitor zoom.
+    assert.doesNotMatch(await page.getAttribute("meta[name=viewport]", "content"),
+                        /user-scalable|maximum-scale/);
+    const frames = () => page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    const boxOf = (selector) => page.evaluate((selector) => {
+      const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
+      return { x, y, width, height };
+    }, selector);
+    const pixels = async (clip) => decodePng(await page.screenshot({ clip })).rgb;
+    for (const viewport of [{ width: 390, height: 844 }, { width: 768, height: 1024 }]) {
+      await page.setViewportSize(viewport);
+      await frames();
+      const picture = await boxOf("#screen"), stage = await boxOf("#stage");
+      await page.focus("#keys");
+      await frames();
+      const [focusedPicture, focusedStage] = [await pixels(picture), await pixels(stage)];
+      await page.evaluate(() => document.activeElement.blur());
+      await frames();
+      const name = `${viewport.width}x${viewport.height}`;
+      assert.ok(focusedPicture.equals(await pixels(picture)), `the ring is over the picture at ${name}`);
+      assert.ok(!focusedStage.equals(await pixels(stage)), `no ring at ${name}`);
+    }
+    // Landscape: the header stays, above the picture.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await frames();
+    const header = await boxOf("header"), picture = await boxOf("#screen");
+    assert.ok(header.height > 10 && header.y + header.height <= picture.y, JSON.stringify({ header, picture }));
+    assert.equal(await page.isVisible("#turn-hint"), false);
+    await page.setViewportSize({ width: 320, height: 640 });
+    assert.equal(await page.isVisible("#turn-hint"), true);
+  } finally {
+    await phone.close();
+  }
+});
+
 // The page's text field is where the keys go: on screen over the picture, focused.
 async function expectKeysFocusedOnScreen(page) {
   const field = await page.evaluate(() => {
@@ -233,7 +317,6 @@ async function expectKeysFocusedOnScreen(page) {
             JSON.stringify(field));
 }
 
-const spokenText = (page) => page.textContent("#spoken");
 const parabola = "1,0,0,0,-1,0";
 // The answer's prompt, with the last answer still on the row after a second curve, and a
 // curve's pixels beside it.
@@ -265,7 +348,8 @@ test("a phone: taps and the text field's input alone draw two curves and end the
       return { width: box.width, height: box.height,
                overflow: document.documentElement.scrollWidth - innerWidth };
     });
-    assert.ok(Math.abs(layout.width - 390) < 2 && Math.abs(layout.width / layout.height - 4 / 3) < 0.02,
+    // (less the room of the focus ring on either side)
+    assert.ok(Math.abs(layout.width - 382) < 2 && Math.abs(layout.width / layout.height - 4 / 3) < 0.02,
               JSON.stringify(layout));
     assert.equal(layout.overflow, 0);
     const cdp = await phone.context.newCDPSession(page);
@@ -292,14 +376,8 @@ test("a phone: taps and the text field's input alone draw two curves and end the
     // The last picture stays, dimmed, and the screenshot saves it.
     assert.match(await page.textContent("#ended"), /Program ended —\s*Start again/);
     await expectSamePicture(page, "phone-end", `${both}n\n`);
-    const lit = await page.evaluate(() => {
-      const canvas = document.getElementById("screen");
-      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-      let count = 0;
-      for (let i = 0; i < pixels.length; i += 4) count += pixels[i + 1] > 0 ? 1 : 0;
-      return { count, dimmed: canvas.classList.contains("ended") };
-    });
-    assert.ok(lit.count > 1000 && lit.dimmed, JSON.stringify(lit));
+    const shown = await canvasShown(page);
+    assert.ok(shown.lit > 1000 && shown.dimmed, JSON.stringify(shown));
     assert.deepEqual(errors, []);
   } finally {
     await phone.close();
@@ -346,14 +424,155 @@ test("the Share link draws the same picture; a new #type= starts a new run; the 
   await page.close();
 });
 
+const examples = { parabola, ellipse: ellipse.slice(1), hyperbola: "1,0,-1,0,0,-1" };
+const exampleButton = (name) => `[data-example='${examples[name]}']`;
+
+test("the example buttons tapped in a row, twice, from the help screen draw six curves", async () => {
+  const opened = await openPage();
+  const { page } = opened;
+  await waitForText(page, "Premi un tasto");
+  const names = ["parabola", "ellipse", "hyperbola", "parabola", "ellipse", "hyperbola"];
+  for (const name of names) await page.click(exampleButton(name));
+  await page.waitForFunction(() => document.getElementById("queued").hidden);
+  await waitsFor(page, "readingText");
+  const keys = ` ${names.map((name) => examples[name]).join("\ns\n")}\n`;
+  await expectSamePicture(page, "examples", keys);
+  assert.equal(await page.evaluate(() => window.zerloState()), "running");
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("an example tapped while the program draws is typed at the next prompt; after the end it starts a run", async () => {
+  const opened = await openWithEllipse();
+  const { page } = opened;
+  // Forty passes pasted at once keep the program drawing when the button is pressed.
+  const passes = `s\n${ellipse.slice(1)}\n`.repeat(40);
+  const queued = await page.evaluate(({ passes, button }) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", passes);
+    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+    document.querySelector(button).click();
+    return document.getElementById("queued").textContent;
+  }, { passes, button: exampleButton("parabola") });
+  assert.match(queued, /next coefficients: parabola/);
+  await page.waitForFunction(() => document.getElementById("queued").hidden);
+  await waitsFor(page, "readingText");
+  await expectSamePicture(page, "example-queued", `${ellipse}\n${passes}s\n${parabola}\n`);
+  // After the end (no curve lost: the picture is the ended run's) a new run draws it.
+  await page.keyboard.type("n\n");
+  await page.waitForFunction(() => window.zerloState() === "ended");
+  await page.click(exampleButton("hyperbola"));
+  await page.click("#confirm-yes");
+  await waitsFor(page, "readingText");
+  await expectSamePicture(page, "example-new-run", ` ${examples.hyperbola}\n`);
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("Share after the end and after an error links the session of the picture shown; with nothing typed it says so", async () => {
+  const opened = await openPage();
+  const { page } = opened;
+  await waitForText(page, "Premi un tasto");
+  await page.click("#share");
+  await page.waitForFunction(() => /Nothing to share/.test(document.getElementById("status").textContent));
+  assert.equal(await page.isVisible("#share-link"), false);
+  // The status shows under the picture, and the keys still go to the program.
+  assert.equal(await page.evaluate(() => document.activeElement.id), "keys");
+  const shareOpens = async (keys, state, name) => {
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
+    await page.click("#share");
+    await page.waitForFunction(() => /copied/.test(document.getElementById("status").textContent));
+    const link = await page.inputValue("#share-link");
+    assert.equal(link, `${served.origin}/#type=${encodeURIComponent(keys)}`);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+    const shared = await chrome.context.newPage();
+    await shared.goto(link);
+    await shared.waitForFunction((state) => window.zerloState() === state, state);
+    await expectSamePicture(shared, name, keys);
+    assert.ok((await canvasShown(shared)).dimmed);
+    await shared.close();
+  };
+  await page.keyboard.type(`${ellipse}\nn\n`);
+  await page.waitForFunction(() => window.zerloState() === "ended");
+  await shareOpens(`${ellipse}\nn\n`, "ended", "share-ended");
+  await page.click("#again");
+  await page.click("#confirm-yes");
+  await waitForText(page, "Premi un tasto");
+  await page.keyboard.type(" 1e39\n");
+  await page.waitForFunction(() => window.zerloState() === "error");
+  await shareOpens(" 1e39\n", "error", "share-error");
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("Undo replays the session but its last pass, at full speed whatever the pace", async () => {
+  const opened = await openWithEllipse();
+  const { page } = opened;
+  await page.keyboard.type(`s\n${parabola}\n`);
+  await waitForText(page, "parabola non degenere");
+  await waitsFor(page, "readingText");
+  await page.click("#undo");
+  await waitsFor(page, "readingNumbers");
+  await expectSamePicture(page, "undo", `${ellipse}\ns\n`);
+  // At the pace of the first PC a pass takes minutes: the replay of two passes, and the
+  // Undo of one, come at once.
+  await page.selectOption("#pace", "pc");
+  await page.click("#confirm-yes");
+  await waitForText(page, "Premi un tasto");
+  await page.evaluate((keys) => window.zerloReplay(keys), `${ellipse}\ns\n${parabola}\n`);
+  await waitsFor(page, "readingText");
+  await page.click("#undo");
+  await waitsFor(page, "readingNumbers");
+  await expectSamePicture(page, "undo-paced", `${ellipse}\ns\n`);
+  assert.equal(await page.inputValue("#pace"), "pc");
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+test("a pace change or Start again asks before a picture with curves is lost", async () => {
+  const opened = await openWithEllipse();
+  const { page } = opened;
+  await page.selectOption("#pace", "386");
+  await page.waitForSelector("#confirm", { state: "visible" });
+  assert.match(await page.textContent("#confirm-text"), /new pace.*its curve is lost/);
+  // Kept: the pace as it was, the program still at its question.
+  await page.click("#confirm-no");
+  assert.equal(await page.inputValue("#pace"), "");
+  assert.equal(await page.isVisible("#confirm"), false);
+  await page.keyboard.type(`s\n${parabola}\n`);
+  await waitForText(page, "parabola non degenere");
+  await waitsFor(page, "readingText");
+  await expectSamePicture(page, "kept", `${ellipse}\ns\n${parabola}\n`);
+  await page.keyboard.type("n\n");
+  await page.waitForFunction(() => window.zerloState() === "ended");
+  await page.click("#again");
+  assert.match(await page.textContent("#confirm-text"), /2 curves is lost/);
+  await page.click("#confirm-yes");
+  await waitForText(page, "Premi un tasto");
+  // With no curve on the picture a new pace starts at once.
+  await page.selectOption("#pace", "386");
+  assert.equal(await page.isVisible("#confirm"), false);
+  await waitsFor(page, "readingKey");
+  expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
 test("Tab leaves the picture for the controls and comes back; F5 stays the browser's; the live region", async () => {
   const opened = await openWithEllipse();
   const { page } = opened;
-  await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("ellisse non degenere"));
-  assert.match(await page.getAttribute("#screen", "aria-label"), /ellisse non degenere/);
+  // The same verdict after a second pass is read again, translated, and nothing else of
+  // the screen (the scan position, the question).
+  await page.keyboard.type(`s\n${ellipse.slice(1)}\n`);
+  const verdict = "ellisse non degenere — ellipse, not degenerate";
+  await page.waitForFunction((verdict) => [...document.querySelectorAll("#spoken p")]
+    .filter((line) => line.textContent === verdict).length === 2, verdict);
+  const spoken = await page.$$eval("#spoken p", (lines) => lines.map((line) => line.textContent));
+  assert.deepEqual(spoken.slice(1), [verdict, verdict]);
+  // The picture's label: the rows on screen.
+  await page.waitForFunction(() => /ellisse non degenere/.test(document.getElementById("screen").getAttribute("aria-label")));
   // Tab goes through buttons to the pace menu; Shift+Tab comes back to the picture.
   const reached = [];
-  for (let i = 0; i < 20 && !reached.includes("pace"); i++) {
+  for (let i = 0; i < 30 && !reached.includes("pace"); i++) {
     await page.keyboard.press("Tab");
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
@@ -365,9 +584,13 @@ test("Tab leaves the picture for the controls and comes back; F5 stays the brows
     window.prevented = {};
     addEventListener("keydown", (event) => { window.prevented[event.key] = event.defaultPrevented; });
   });
+  // Of the chords with Ctrl only those the line editor uses (Ctrl+H erases) are the program's.
   await page.keyboard.press("F5");
   await page.keyboard.press("Backspace");
-  assert.deepEqual(await page.evaluate(() => window.prevented), { F5: false, Backspace: true });
+  await page.keyboard.press("Control+S");
+  await page.keyboard.press("Control+H");
+  assert.deepEqual(await page.evaluate(() => window.prevented),
+                   { F5: false, Backspace: true, Control: false, S: false, H: true });
   expectOwnRequestsOnly(opened);
   await page.close();
 });
@@ -501,7 +724,9 @@ const stormKeys = ["a", "s", "n", "1", "0", ",", ".", "-", " ", "Enter", "Backsp
 const stormButtons = ["#softkeys [data-key=Esc]", "#softkeys [data-key=Backspace]",
                       "#softkeys [data-key=Enter]", "#softkeys [data-keys='KeyS Enter']",
                       "#softkeys [data-keys='KeyN Enter']", "#share", "#screenshot", "#again",
-                      "[data-example='0.2,0,4,0,0,-1']", "#morekeys [data-key=F1]", "#square"];
+                      "[data-example='0.2,0,4,0,0,-1']", "[data-example='1,0,-1,0,0,-1']",
+                      "#morekeys [data-key=F1]", "#square", "#undo", "#again-same",
+                      "#confirm-yes", "#confirm-no"];
 
 // One random event into the page.
 async function stormEvent(page, cdp, random) {
@@ -593,7 +818,8 @@ test("a failed worker is reported, and Start again starts a new one", async () =
   const [worker] = page.workers();
   await worker.evaluate(() => { setTimeout(() => { throw new Error("broken on purpose"); }); });
   await page.waitForFunction(() => window.zerloState() === "failed");
-  assert.match(await page.textContent("#ended"), /stopped unexpectedly.*broken on purpose.*Start again/s);
+  assert.match(await page.textContent("#ended"), /stopped unexpectedly.*Start again/s);
+  assert.match(await page.textContent("#detail-text"), /broken on purpose/);
   await page.click("#again");
   await page.waitForFunction(() => window.zerloState() === "running");
   await waitForText(page, "Premi un tasto");

@@ -18,7 +18,8 @@ var Module = {};
 
   const $ = (id) => document.getElementById(id);
   const stage = $("stage"), screen = $("screen"), keys = $("keys"), status = $("status");
-  const ended = $("ended"), endedText = $("ended-text"), pace = $("pace"), square = $("square");
+  const ended = $("ended"), endedText = $("ended-text"), endedWhy = $("ended-why");
+  const pace = $("pace"), square = $("square");
   const loading = $("loading"), progress = $("progress"), spoken = $("spoken");
 
   // The page's files by name; a page in one file (scripts/web.sh single) gives their Blob
@@ -42,11 +43,10 @@ var Module = {};
   let frameRequested = false;
   let layoutDirty = true;
   let running = false;
-  let endedNormally = false;
+  let pictureKept = false;  // after the run's end: its last picture, dimmed
   let restartWanted = false;
   let screenshotNumber = 0;
   let pageReady = false, workerReady = false;
-  let runScript = "";  // the keystroke script the run started with
 
   function copyPixels(from, words) {
     for (let i = 0; i < width * height; i++) words[i] = paletteWords[from[i] & 15];
@@ -58,10 +58,12 @@ var Module = {};
   // CSS size is the second step.
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
+    // Inside the stage's padding, the room of the focus ring.
+    const ring = parseFloat(getComputedStyle(stage).paddingLeft) || 0;
     const box = stage.getBoundingClientRect();
     const out = Module._malloc(6 * 4);
-    Module._zerlo_layout(Math.round(box.width * ratio), Math.round(box.height * ratio),
-                         square.checked ? 1 : 0, out);
+    Module._zerlo_layout(Math.round((box.width - 2 * ring) * ratio),
+                         Math.round((box.height - 2 * ring) * ratio), square.checked ? 1 : 0, out);
     const [x, y, w, h, fx, fy] = Module.HEAP32.subarray(out >> 2, (out >> 2) + 6);
     Module._free(out);
     if (screen.width !== width * fx || screen.height !== height * fy) {
@@ -69,13 +71,13 @@ var Module = {};
       screen.height = height * fy;
     }
     Object.assign(screen.style, {
-      left: x / ratio + "px", top: y / ratio + "px",
+      left: ring + x / ratio + "px", top: ring + y / ratio + "px",
       width: w / ratio + "px", height: h / ratio + "px",
     });
     layoutDirty = false;
   }
 
-  // The palette indices a screenshot saves, and after the normal end the page shows: the
+  // The palette indices a screenshot saves, and after the run's end the page shows: the
   // last graphics picture (the program has gone back to the text screen).
   function savedPixels() {
     if (!shown) return null;
@@ -86,9 +88,9 @@ var Module = {};
     frameRequested = false;
     if (!pageReady) return;
     if (layoutDirty) layOut();
-    const from = endedNormally ? savedPixels() : shown && shown.shown;
+    const from = pictureKept ? savedPixels() : shown && shown.shown;
     if (from) copyPixels(from, picture.words);
-    screen.classList.toggle("ended", endedNormally);
+    screen.classList.toggle("ended", pictureKept);
     picture.context.putImageData(picture.data, 0, 0);
     const context = screen.getContext("2d");
     context.imageSmoothingEnabled = false;
@@ -144,7 +146,31 @@ var Module = {};
       return response.arrayBuffer();
     }).then((bytes) => URL.createObjectURL(new Blob([bytes], { type: "text/javascript" })));
   let worker = null;
-  const send = (message) => worker && worker.postMessage(message);
+  // The key messages sent to the worker's program (the worker counts those it has handed
+  // on, zerlo-worker.js): the program has taken every one when it waits at that count.
+  const keyMessages = ["keyDown", "text", "paste", "namedKey"];
+  let keysSent = 0;
+  const send = (message) => {
+    if (!worker) return;
+    keysSent += keyMessages.filter((name) => name in message).length;
+    worker.postMessage(message);
+  };
+
+  // What the program does (zerlo_page_constants' steps, told by the program as it
+  // changes), the key messages it had taken when it last waited for a key with none left,
+  // and the curves drawn in this run (each pass that reached the question "Ancora?").
+  let program = { step: -1, position: 0, error: 0 };
+  let waitingAt = -1;
+  let curves = 0;
+  // A run that replays a session (Undo), until it first waits for a key: its verdicts are
+  // not read out one by one.
+  let replaying = false;
+  // The keys of the last run that ended: all of them, and those before its last pass.
+  let endedSession = null;
+  const reading = () => [constants.steps.readingKey, constants.steps.readingNumbers,
+                         constants.steps.readingText].includes(program.step);
+  // The program waits for a key and has taken every key the page sent.
+  const idle = () => running && waitingAt === keysSent && reading();
 
   function newWorker() {
     if (!window.zerloFiles) return new Worker("zerlo-worker.js", { name: zerloBuild });
@@ -156,6 +182,8 @@ var Module = {};
 
   function startWorker() {
     workerReady = false;
+    keysSent = 0;
+    waitingAt = -1;
     worker = newWorker();
     worker.onmessage = ({ data }) => {
       for (const [name, value] of Object.entries(data)) fromWorker[name](value);
@@ -179,9 +207,10 @@ var Module = {};
     worker = null;
     running = false;
     restartWanted = false;
-    endedNormally = false;
-    endedText.textContent = "The program stopped unexpectedly (" + why + ").";
-    ended.hidden = false;
+    pictureKept = false;
+    endedSession = null;
+    showEnded("The program stopped unexpectedly. Start again gives it a fresh start.", "",
+              { failure: true, detail: why });
     document.body.dataset.state = "failed";
     $("again").focus();
   }
@@ -194,6 +223,9 @@ var Module = {};
     return true;
   }
 
+  // What the program's output (standard output and error) said in this run, for Details.
+  let output = "";
+
   const fromWorker = {
     ready() {
       workerReady = true;
@@ -202,44 +234,121 @@ var Module = {};
     picture(picture) {
       shown = picture;
       requestFrame();
-      scheduleSpeaking();
+      describeScreen();
     },
     output(text) {
-      status.textContent += text;
+      output += text;
     },
     started() {
       running = true;
-      status.textContent = "";
       ended.hidden = true;
     },
-    finished({ message, milliseconds }) {
+    state(state) {
+      const before = program.step;
+      program = state;
+      if (state.step === constants.steps.readingText && before !== state.step) {
+        curves++;
+        if (!replaying) speakVerdict();
+      }
+      if (state.step === constants.steps.readingKey && curves === 0) {
+        speak(["The help screen: any key goes on to the coefficients' prompt."]);
+      }
+      $("undo").disabled = curves === 0;
+      typeQueued();
+    },
+    waiting(count) {
+      waitingAt = count;
+      if (replaying) {
+        replaying = false;
+        speak([`The picture again, with ${curves === 1 ? "one curve" : curves + " curves"}.`]);
+      }
+      typeQueued();
+    },
+    finished({ message, session, beforeLastPass, milliseconds }) {
       running = false;
       endTimedRun(milliseconds);
       if (restartWanted) {
         restartWanted = false;
-        start();
+        const replayed = restartWith;
+        restartWith = null;
+        start(replayed, replayed !== null);
         return;
       }
-      endedNormally = !message;
-      endedText.textContent = message ? "The run stopped: " + message : "Program ended —";
-      ended.hidden = false;
+      queued.length = 0;
+      showQueued();
+      // What was said of the running program (a link copied) is not said of its end.
+      say("");
+      $("share-link").hidden = true;
+      endedSession = { session, beforeLastPass };
+      pictureKept = true;
+      if (message) {
+        const why = errorSentence(program.error, program.position);
+        // (Details only when the program said more than its message.)
+        showEnded("The program stopped: " + message, why, {
+          again: beforeLastPass, failure: true, detail: output.trim() === message ? "" : output,
+        });
+        speak([message, why]);
+      } else {
+        showEnded("Program ended —", "", {});
+        speak(["Program ended."]);
+      }
       document.body.dataset.state = message ? "error" : "ended";
-      if (message) speak([message]);
+      $("undo").disabled = curves === 0;
       requestFrame();
       $("again").focus();
     },
     ranWithoutPage({ milliseconds }) {
       running = false;
       if (endTimedRun(milliseconds)) return;
-      // Refused before the run began (a wrong script in the address): standard error says why.
+      // Refused before the run began (a wrong script in the address): its output says why.
       document.body.dataset.state = "error";
-      endedText.textContent = "The program did not start.";
-      ended.hidden = false;
+      showEnded("The keys in this page's address could not be typed: the link is damaged " +
+                "or was written with a mistake.", "", { failure: true, detail: output });
     },
-    typed(typed) {
-      shareLink(runScript + typed);
+    typed({ why, session, beforeLastPass }) {
+      if (why === "share") shareLink(session);
+      else if (why === "undo") replay(beforeLastPass);
     },
   };
+
+  // The run's end below the picture: what happened, why in the page's words, Start again
+  // (and, after an error, with the same curves: the keys before the line that failed), and
+  // the program's own output one click away.
+  function showEnded(text, why, { again = null, failure = false, detail = output }) {
+    endedText.textContent = text;
+    endedWhy.textContent = why;
+    endedWhy.hidden = !why;
+    ended.classList.toggle("failure", failure);
+    const same = $("again-same");
+    same.hidden = again === null || curves === 0;
+    same.dataset.script = again ?? "";
+    ended.hidden = false;
+    showDetail(detail);
+  }
+  function showDetail(text) {
+    $("detail-text").textContent = text.trim();
+    $("detail").hidden = text.trim() === "";
+  }
+
+  // The run-time errors a visitor can cause, in the page's words; the positions are those of
+  // the program's steps that its messages name.
+  function errorSentence(error, position) {
+    const limit = "±3.4 × 10³⁸, the largest number the program can hold";
+    if (error === 6) {
+      if (position === 462) return `One of the six numbers typed is beyond ${limit}.`;
+      if (position === 560 || position === 591) {
+        return `The numbers are within range, but the conic's determinant computed from them is beyond ${limit}: smaller coefficients draw the same kind of curve.`;
+      }
+      if (position === 950) {
+        return `While tracing, the equation's value at a point of the grid came out beyond ${limit}: smaller coefficients avoid it.`;
+      }
+      return `A number or a result is beyond ${limit}.`;
+    }
+    if (error === 5) return "The program was asked for something its machine cannot do.";
+    if (error === 11) return "The program divided by zero.";
+    if ([7, 14, 15, 242].includes(error)) return "The program ran out of room for its texts.";
+    return "";
+  }
 
   function modifiersOf(event) {
     const bits = constants.modifiers;
@@ -290,8 +399,12 @@ var Module = {};
     if (running) typeText(event.data);
   });
 
+  const onHelpScreen = () => running && program.step === constants.steps.readingKey;
+  // Pasted text is typed whole: on the help screen after a key that leaves it.
   function pasteText(text) {
-    if (running && text) send({ paste: text });
+    if (!running || !text) return;
+    if (onHelpScreen()) send({ namedKey: "Space" });
+    send({ paste: text });
   }
   document.addEventListener("paste", (event) => {
     if (event.target === $("share-link")) return;
@@ -303,7 +416,16 @@ var Module = {};
     if (running) keys.focus({ preventScroll: true });
   }
 
-  // The 25 rows of the screen as text (the text screen, or read back from the picture).
+  // What the page says below the picture, scrolled into view (on a phone the controls
+  // are further down); a failure in the error colour.
+  function say(text, failure = false) {
+    status.textContent = text;
+    status.classList.toggle("failure", failure);
+    if (text) status.scrollIntoView({ block: "nearest" });
+  }
+
+  // The 25 rows of the screen as text (the text screen, or read back from the picture), for
+  // what a screen reader is told.
   let pictureAt = 0;  // room for a picture in the page's instance
   function screenText() {
     if (!shown || !pageReady) return "";
@@ -313,8 +435,6 @@ var Module = {};
     return Module.UTF8ToString(Module._zerlo_text_of_picture(pictureAt));
   }
   window.zerloScreenText = screenText;
-  const onHelpScreen = () => screenText().includes("Premi un tasto");
-  const atAnswer = () => /Ancora\? \(S\/N\) \? *$/m.test(screenText());
 
   // A tap on the picture: past the help screen at once, and the system keyboard for the
   // line the program reads.
@@ -334,38 +454,67 @@ var Module = {};
     });
   }
   $("open-keyboard").addEventListener("click", () => keys.focus({ preventScroll: true }));
-  // The help screen's examples: typed as a new line at whatever prompt the program shows.
+
+  // The examples: each typed as the line of coefficients when the program next reads one,
+  // once it has taken every key sent before; the program is led there first (a key past
+  // the help screen, S to "Ancora?"). After the end, an example starts a new run.
+  const queued = [];
+  function typeQueued() {
+    if (queued.length === 0 || !idle()) return;
+    const step = program.step;
+    if (step === constants.steps.readingKey) {
+      send({ namedKey: "Space" });
+    } else if (step === constants.steps.readingText) {
+      send({ paste: "s\n" });
+    } else {
+      send({ namedKey: "Esc" });
+      send({ paste: queued.shift().line + "\n" });
+      showQueued();
+    }
+  }
+  function showQueued() {
+    const note = $("queued");
+    note.hidden = queued.length === 0;
+    note.textContent = queued.length === 0 ? "" : "Typed when the program asks for the next " +
+      "coefficients: " + queued.map((example) => example.name).join(", ") + ".";
+  }
   for (const button of document.querySelectorAll("[data-example]")) {
     button.addEventListener("pointerdown", (event) => event.preventDefault());
     button.addEventListener("click", () => {
-      if (!running) return;
-      if (onHelpScreen()) send({ namedKey: "Space" });
-      else if (atAnswer()) send({ paste: "s\n" });
-      else send({ namedKey: "Esc" });
-      send({ paste: button.dataset.example + "\n" });
+      const example = { name: button.textContent, line: button.dataset.example };
+      if (running) {
+        queued.push(example);
+        showQueued();
+        typeQueued();
+      } else if (workerReady && pageReady) {
+        withConsent("Start a new picture with the " + example.name + "?", "Start a new picture",
+                    () => start(" " + example.line + "\n"));
+      }
     });
   }
 
-  // What a screen reader hears: the text rows that changed once the program waits (no
-  // picture for a moment), in a polite live region; the canvas's label the rows on screen.
-  let spokenRows = [];
-  let speakTimer = 0;
-  const rowsOf = (text) => text.split("\n").map(
-    (row) => row.replace(/[\u2800-\u28ff\u2500-\u257f]/g, " ").replace(/ +/g, " ").trim());
-  function scheduleSpeaking() {
-    clearTimeout(speakTimer);
-    speakTimer = setTimeout(() => {
-      const rows = rowsOf(screenText());
-      speak(rows.filter((row, i) => row !== "" && row !== spokenRows[i]));
-      spokenRows = rows;
-      const onScreen = rows.filter((row) => row !== "");
+  // What a screen reader is told: after each pass the verdict, once, with its translation;
+  // at the end or an error, what the page says of it. The canvas's label is the rows on
+  // screen.
+  const words = { parabola: "parabola", ellisse: "ellipse", iperbole: "hyperbola" };
+  function speakVerdict() {
+    const found = /\b(parabola|ellisse|iperbole)( non)? degenere/.exec(screenText());
+    if (!found) return;
+    speak([`${found[0]} — ${words[found[1]]}, ${found[2] ? "not " : ""}degenerate`]);
+  }
+  let describeTimer = 0;
+  function describeScreen() {
+    clearTimeout(describeTimer);
+    describeTimer = setTimeout(() => {
+      const rows = screenText().split("\n").map((row) =>
+        row.replace(/[\u2800-\u28ff\u2500-\u257f]/g, " ").replace(/ +/g, " ").trim());
       screen.setAttribute("aria-label", "Zerlo's screen" +
                           (shown && shown.graphics ? ", a drawing with the text: " : ": ") +
-                          onScreen.join(". "));
+                          rows.filter((row) => row !== "").join(". "));
     }, 250);
   }
   function speak(lines) {
-    for (const line of lines) {
+    for (const line of lines.filter((line) => line)) {
       const paragraph = document.createElement("p");
       paragraph.textContent = line;
       spoken.append(paragraph);
@@ -395,6 +544,12 @@ var Module = {};
   }
   window.zerloScreenshot = screenshotDataUrl;
   window.zerloState = () => document.body.dataset.state;
+  // For the tests: what the program waits for once it has taken every key sent
+  // (readingKey, readingNumbers, readingText; null while it computes or has keys left), and
+  // a replay of keys at full speed as Undo makes.
+  window.zerloWaitsFor = () => !idle() ? null
+    : Object.keys(constants.steps).find((name) => constants.steps[name] === program.step);
+  window.zerloReplay = (keys) => replay(keys);
   // Runs the program with these arguments (as on the command line) and gives the run's
   // time in milliseconds, measured in the worker: for measuring the page's speed.
   window.zerloTimedRun = (args) => new Promise((done) => {
@@ -403,7 +558,7 @@ var Module = {};
       running = true;
       document.body.dataset.state = "running";
     }
-    send({ run: args });
+    send({ fastForward: false, run: args });
   });
 
   $("screenshot").addEventListener("click", () => {
@@ -413,11 +568,14 @@ var Module = {};
     link.click();
     focusKeys();
   });
+  const coarsePointer = window.matchMedia("(pointer: coarse)");
   $("paste-button").addEventListener("click", async () => {
     try {
       pasteText(await navigator.clipboard.readText());
     } catch (error) {
-      status.textContent = "The browser gave no clipboard text (use Ctrl+V).";
+      say(coarsePointer.matches
+        ? "The browser gave no text from the clipboard: touch and hold the picture and choose Paste."
+        : "The browser gave no text from the clipboard: click the picture and press Ctrl+V.", true);
     }
     focusKeys();
   });
@@ -427,20 +585,77 @@ var Module = {};
     focusKeys();
   });
 
-  // Share: a link whose #type= types the keys of this run again, shown and copied.
-  $("share").addEventListener("click", () => send({ typed: true }));
+  // The keys of the session on the page: asked of the running program, or those of the
+  // run that ended (null when there is none).
+  function withSession(why) {
+    if (running) send({ typed: why });
+    else fromWorker.typed({ why, ...(endedSession ?? { session: null, beforeLastPass: null }) });
+  }
+
+  // Share: a link whose #type= types the keys of the session that made the picture on the
+  // page, shown and copied; the focus stays with the program.
+  $("share").addEventListener("click", () => {
+    withSession("share");
+    focusKeys();
+  });
   function shareLink(script) {
-    const link = location.href.split("#")[0] + "#type=" + encodeURIComponent(script);
     const field = $("share-link");
+    if (!script) {
+      field.hidden = true;
+      say("Nothing to share yet: the picture is the help screen, with nothing typed.");
+      return;
+    }
+    const link = location.href.split("#")[0] + "#type=" + encodeURIComponent(script);
     field.value = link;
     field.hidden = false;
-    field.select();
-    if (navigator.clipboard) {
-      navigator.clipboard.writeText(link).then(
-        () => { status.textContent = "The link to this picture is copied."; },
-        () => { status.textContent = "Copy the link to this picture from the field."; });
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    copied.then(() => say("The link to this picture is copied."),
+                () => say("Copy the link to this picture from the field below it."));
+  }
+
+  // Undo: the session again without its last pass, at full speed, to the picture before it.
+  $("undo").addEventListener("click", () => {
+    if (curves > 0) withSession("undo");
+  });
+  function replay(script) {
+    if (script === null) return;
+    if (running) {
+      restartWith = script;
+      restartWanted = true;
+      send({ stop: true });
+    } else {
+      start(script, true);
     }
   }
+
+  // Before an action throws away a picture with curves on it, the page asks, below the
+  // picture; `no` runs when the visitor keeps it.
+  let consented = null, refused = null;
+  function withConsent(question, yes, action, no = () => {}) {
+    // A question left unanswered is answered no.
+    if (refused) refused();
+    consented = refused = null;
+    if (curves === 0) {
+      action();
+      return;
+    }
+    consented = action;
+    refused = no;
+    $("confirm-text").textContent = question + " The picture with its " +
+      (curves === 1 ? "curve" : curves + " curves") + " is lost (Share keeps a link to it).";
+    $("confirm-yes").textContent = yes;
+    $("confirm").hidden = false;
+    $("confirm-no").focus();
+  }
+  function answerConsent(yes) {
+    const action = yes ? consented : refused;
+    consented = refused = null;
+    $("confirm").hidden = true;
+    if (action) action();
+    focusKeys();
+  }
+  $("confirm-yes").addEventListener("click", () => answerConsent(true));
+  $("confirm-no").addEventListener("click", () => answerConsent(false));
 
   square.addEventListener("change", () => {
     layoutDirty = true;
@@ -448,7 +663,13 @@ var Module = {};
     focusKeys();
   });
   // A new pace, or a new script in the address, takes effect in a new run.
+  let restartWith = null;  // the keys the new run replays at full speed
   function restart() {
+    $("confirm").hidden = true;
+    consented = refused = null;
+    queued.length = 0;
+    showQueued();
+    restartWith = null;
     if (running) {
       restartWanted = true;
       send({ stop: true });
@@ -456,12 +677,19 @@ var Module = {};
       start();
     }
   }
-  pace.addEventListener("change", restart);
+  let paceShown = pace.value;
+  pace.addEventListener("change", () => {
+    withConsent("Start again at the new pace?", "Start again", () => {
+      paceShown = pace.value;
+      restart();
+    }, () => { pace.value = paceShown; });
+  });
   window.addEventListener("hashchange", () => {
     script = scriptOfAddress();
     restart();
   });
-  $("again").addEventListener("click", () => start());
+  $("again").addEventListener("click", () => withConsent("Start again?", "Start again", () => start()));
+  $("again-same").addEventListener("click", () => start($("again-same").dataset.script, true));
   // Laid out again at the next frame whenever the stage changes size: with the window, and
   // when the controls beside or below it change theirs.
   const layOutAgain = () => {
@@ -471,7 +699,8 @@ var Module = {};
   window.addEventListener("resize", layOutAgain);
   if (typeof ResizeObserver === "function") new ResizeObserver(layOutAgain).observe(stage);
 
-  // The keystroke script of the address (#type=...), typed at the start of the first run.
+  // The keystroke script of the address (#type=...), typed at the start of the first run;
+  // a link cut inside an escape is broken, and types nothing.
   function scriptOfAddress() {
     const hash = location.hash.slice(1);
     for (const part of hash.split("&")) {
@@ -479,12 +708,14 @@ var Module = {};
         try {
           return decodeURIComponent(part.slice(5));
         } catch {
-          return part.slice(5);
+          brokenLink = part.slice(5);
+          return null;
         }
       }
     }
     return null;
   }
+  let brokenLink = null;
   let script = scriptOfAddress();
 
   // Offline: the page's files kept by a service worker (not for a page opened from disk),
@@ -497,9 +728,10 @@ var Module = {};
     navigator.serviceWorker.register("zerlo-sw.js?build=" + zerloBuild).catch(() => {});
   }
 
-  // The keys typed from here on follow the run's start in the worker's messages, so none is
-  // lost while it starts. Without a worker (it failed), a new one first.
-  function start() {
+  // A new run, typing `typed` (or the address's script, once), at full speed when it
+  // replays a session. The keys typed from here on follow the run's start in the worker's
+  // messages, so none is lost while it starts. Without a worker (it failed), a new one first.
+  function start(typed = null, fast = false) {
     if (!worker) {
       startWorker();
       return;
@@ -507,23 +739,36 @@ var Module = {};
     if (!workerReady) return;
     keepForOffline();
     ended.hidden = true;
-    endedNormally = false;
-    status.textContent = "";
+    $("confirm").hidden = true;
+    $("share-link").hidden = true;
+    pictureKept = false;
+    program = { step: constants.steps.computing, position: 0, error: 0 };
+    curves = 0;
+    replaying = fast;
+    $("undo").disabled = true;
+    output = "";
+    showDetail("");
+    say("");
+    if (brokenLink !== null) {
+      say("This link is broken: it was cut short inside \"" + brokenLink.slice(-12) +
+          "\", so its keys are not typed.", true);
+      brokenLink = null;
+    }
     document.body.dataset.state = "running";
     const args = ["--browser"];
     if (pace.value) args.push("--pace", pace.value);
-    runScript = script !== null ? script : "";
-    if (script !== null) args.push("--type", script);
+    const keysToType = typed ?? script;
+    if (keysToType !== null) args.push("--type", keysToType);
     script = null;
     running = true;
     keys.value = "";
     keys.focus({ preventScroll: true });
-    send({ run: args });
+    send({ fastForward: fast, run: args });
   }
 
   // The page's own instance of the program (its script, loaded below) never runs it: it
   // lays out the picture, tells the program's keys and reads text back.
-  Module.print = (text) => { status.textContent += text + "\n"; };
+  Module.print = (text) => { output += text + "\n"; };
   Module.printErr = Module.print;
   Module.onRuntimeInitialized = () => {
     constants = JSON.parse(Module.UTF8ToString(Module._zerlo_page_constants()));

@@ -16,7 +16,14 @@ importScripts(zerloFile("zerlo-calls.js"));
   let keyWaiter = null;  // resumes the program waiting for a key
   let afterYield = null;  // resumes the program after the worker's turn
   let runStarted = false;
+  let runOver = false;
   let runStart = 0;
+  // The page's key messages handed to the program so far: the page knows the program has
+  // taken every key it sent when the program waits with this count.
+  let keyMessages = 0;
+  // A run that replays the keys of a session: its paced sleeps are skipped until it first
+  // waits for a key with none left, so that it reaches the picture at full speed.
+  let fastForward = false;
   let runStack = null;  // the stack pointer where the first run started
 
   // A message to this worker comes back at once, unlike a nested timer.
@@ -26,6 +33,11 @@ importScripts(zerloFile("zerlo-calls.js"));
     afterYield = null;
     if (resume) resume();
   };
+
+  function keyTaken() {
+    keyMessages++;
+    wakeProgram();
+  }
 
   function wakeProgram() {
     if (keyWaiter && !afterYield) {
@@ -52,6 +64,14 @@ importScripts(zerloFile("zerlo-calls.js"));
     },
     waitForKey(resume) {
       keyWaiter = resume;
+      fastForward = false;
+      if (runStarted && !runOver) postMessage({ waiting: keyMessages });
+    },
+    skipsSleeps() {
+      return fastForward;
+    },
+    state(state) {
+      postMessage({ state });
     },
     writeOutput(text) {
       postMessage({ output: text });
@@ -60,9 +80,11 @@ importScripts(zerloFile("zerlo-calls.js"));
       runStarted = true;
       postMessage({ started: true });
     },
-    finished(message) {
+    finished(message, session, beforeLastPass) {
       keyWaiter = null;
-      postMessage({ finished: { message, milliseconds: performance.now() - runStart } });
+      runOver = true;
+      postMessage({ finished: { message, session, beforeLastPass,
+                                milliseconds: performance.now() - runStart } });
     },
   };
 
@@ -88,6 +110,7 @@ importScripts(zerloFile("zerlo-calls.js"));
         else Module.stackRestore(runStack);
       }
       runStarted = false;
+      runOver = false;
       runStart = performance.now();
       runOn = true;
       lastRun = Promise.resolve(Module.callMain(args)).finally(() => { runOn = false; });
@@ -99,23 +122,27 @@ importScripts(zerloFile("zerlo-calls.js"));
     },
     keyDown({ code, key, modifiers }) {
       zerloCall(Module, "zerlo_key_down", [code, key], modifiers);
-      wakeProgram();
+      keyTaken();
     },
     text(text) {
       zerloCall(Module, "zerlo_text", [text]);
-      wakeProgram();
+      keyTaken();
     },
     paste(text) {
       zerloCall(Module, "zerlo_paste", [text]);
-      wakeProgram();
+      keyTaken();
     },
     namedKey(name) {
       zerloCall(Module, "zerlo_named_key", [name]);
-      wakeProgram();
+      keyTaken();
     },
-    // The keys typed in the run, for the page's Share link.
-    typed() {
-      postMessage({ typed: Module.UTF8ToString(Module._zerlo_typed()) });
+    fastForward(on) {
+      fastForward = on;
+    },
+    // The keys of the session, for the page's Share link and its Undo (`why` comes back).
+    typed(why) {
+      postMessage({ typed: { why, session: Module.UTF8ToString(Module._zerlo_typed()),
+                             beforeLastPass: Module.UTF8ToString(Module._zerlo_typed_before_last_pass()) } });
     },
     stop() {
       Module._zerlo_stop();
