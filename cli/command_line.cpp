@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/explanation_file.h"
 #include "cli/front_ends.h"
 #include "cli/options.h"
 #include "cli/pace.h"
@@ -94,6 +95,17 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         recorder.emplace(*platform, *recording, [&] { return clock.now() - start; });
         platform.emplace(recorder->platform());
     }
+    std::unique_ptr<ExplanationFile> explanation;
+    if (options.explainPath) {
+        std::string error;
+        explanation = ExplanationFile::open(
+            *options.explainPath, options.explainJson,
+            *options.explainPath == "-" && frontEnd.drawsOnStandardOutput(), error);
+        if (!explanation) {
+            reportWriteError("explanation", *options.explainPath, error);
+            return statusOutputError;
+        }
+    }
     const PacedMachine* pace = options.pace;
     if (modelledTime && pace == nullptr) pace = &pacedMachine(defaultRecordingPace);
     std::optional<Pacing> pacing;
@@ -109,9 +121,21 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         }
     }
 
-    const int exitCode = runProgram(*platform);
+    // The plain run where no one wants the passes explained: the page's program, whose
+    // waits suspend the frames on their way (frontends/browser/asyncify_functions.txt).
+    const bool explained =
+        explanationBuilt() && (explanation != nullptr || frontEnd.showsTrueCurves());
+    const int exitCode =
+        explained ? runExplained(*platform, frontEnd, explanation.get()) : runProgram(*platform);
     progress.reset();
     bool written = true;
+    if (explanation) {
+        const std::string error = explanation->close();
+        if (!error.empty()) {
+            reportWriteError("explanation", *options.explainPath, error);
+            written = false;
+        }
+    }
     if (recording) {
         recorder->endOfRun();
         const std::string error = recording->close(clock.now() - start);

@@ -117,6 +117,16 @@ bool applyPace(const OptionRow&, Parsed& parsed, const std::string& machine, std
     return true;
 }
 
+bool applyExplainFormat(const OptionRow&, Parsed& parsed, const std::string& format,
+                        std::string& error) {
+    if (format != "text" && format != "json") {
+        error = "--explain-format takes text or json, not " + format;
+        return false;
+    }
+    parsed.options.explainJson = format == "json";
+    return true;
+}
+
 // The options besides the front-ends', in the order of the usage text.
 constexpr OptionRow optionRows[] = {
     {"type", "KEYS", "Keys", "type KEYS at the start (a keystroke script)", applyType},
@@ -142,6 +152,15 @@ constexpr OptionRow optionRows[] = {
      "square: square pixels",
      applyAspect},
     {"pace", "MACHINE", "Display", "run at the speed of a period machine (see below)", applyPace},
+    {"explain", "FILE", "Explanation, written as each pass ends (- for standard output)",
+     "each pass explained: what the program read and computed,\n"
+     "what exact arithmetic says, the conic's kind and\n"
+     "geometry, and what the scan missed of the true curve",
+     applyOutput, &Options::explainPath},
+    {"explain-format", "FORMAT", "Explanation, written as each pass ends (- for standard output)",
+     "text (the default) or json: one JSON object a line, one\n"
+     "a pass, as docs/explain.schema.json describes",
+     applyExplainFormat},
     {"help", "", "", "this text", applyHelp},
     {"version", "", "", "the version", applyVersion},
 };

@@ -19,6 +19,8 @@ struct Options {
     const PacedMachine* pace = nullptr;  // nullptr: not paced
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
+    std::optional<std::string> explainPath;  // "-" for standard output
+    bool explainJson = false;
 
     FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
     bool help = false;

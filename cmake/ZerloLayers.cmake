@@ -1,5 +1,8 @@
 # Layers as libraries that see only what they link.
 #
+# From the bottom: machine/ < console/ < plotter/ < explain/ (the explanation of each
+# pass, beside the program); the front-ends beside them above machine/; cli/ on top.
+#
 # zerlo_layer(TARGET FOLDER SOURCES... [DEPENDS targets...]) makes a static library of the
 # sources of FOLDER (a path below the project root, such as "console" or
 # "frontends/terminal"). Its headers are included by that path ("console/screen.h"), but

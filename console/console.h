@@ -28,6 +28,12 @@ public:
     // written, for an infinity or a NaN.
     void printNumber(Single value, std::uint16_t position);
 
+    // Tells `watcher` what the run reads and draws from now on (nullptr: no one).
+    void watch(RunWatcher* watcher) {
+        input.watch(watcher);
+        drawing.watch(watcher);
+    }
+
     // Each member sees only those above it; run control, last, catches what the others
     // raise.
     Platform platform;

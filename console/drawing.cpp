@@ -4,6 +4,7 @@
 
 #include "console/arithmetic.h"
 #include "console/run_stop.h"
+#include "console/run_watcher.h"
 #include "console/screen.h"
 
 namespace zerlo {
@@ -92,7 +93,9 @@ void Drawing::requireGraphics(std::uint16_t position) {
 void Drawing::plotPoint(Extended x, Extended y, std::uint16_t position) {
     requireGraphics(position);
     const PixelPoint p = convert(x, y);
-    if (p.outOfRange || !inside(p, screen_.clipRect())) return;
+    const bool onScreen = !p.outOfRange && inside(p, screen_.clipRect());
+    if (watcher_ != nullptr && !p.outOfRange) watcher_->pointPlotted(p.x, p.y, onScreen);
+    if (!onScreen) return;
     screen_.surface().at(p.x, p.y) = screen_.drawColour();
     screen_.surfaceChanged();
 }

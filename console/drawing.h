@@ -8,6 +8,7 @@
 
 namespace zerlo {
 
+class RunWatcher;
 class Screen;
 
 class Drawing {
@@ -19,11 +20,14 @@ public:
     // The pixel at the rounded position, when it lies inside clipRect.
     void plotPoint(Extended x, Extended y, std::uint16_t position);
 
+    void watch(RunWatcher* watcher) { watcher_ = watcher; }
+
 private:
     void requireGraphics(std::uint16_t position);
     void rasterise(int x1, int y1, int x2, int y2);
 
     Screen& screen_;
+    RunWatcher* watcher_ = nullptr;
 };
 
 }  // namespace zerlo

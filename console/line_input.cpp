@@ -3,6 +3,7 @@
 #include "console/arithmetic.h"
 #include "console/keyboard.h"
 #include "console/number_scan.h"
+#include "console/run_watcher.h"
 
 namespace zerlo {
 namespace {
@@ -12,6 +13,7 @@ constexpr bool isBlank(std::uint8_t byte) { return byte == ' ' || byte == '\t' |
 }  // namespace
 
 void LineInput::beginInput(const InputOptions& options) {
+    if (watcher_ != nullptr) watcher_->inputBegun();
     if (options.prompt) screen_.writeText(*options.prompt);
     if (!options.noQuestionMark) {
         screen_.writeText("?");
@@ -104,7 +106,13 @@ void LineInput::inputNumbers(Bytes prompt, std::uint16_t position,
                              std::initializer_list<Single*> targets) {
     beginInput(
         InputOptions{prompt, false, false, ProgramState{ProgramStep::readingNumbers, position}});
-    for (Single* target : targets) *target = storeSingle(readNumberItem());
+    for (Single* target : targets) {
+        const std::size_t start = line_.readPosition;
+        const Extended value = readNumberItem();
+        *target = storeSingle(value);
+        if (watcher_ != nullptr)
+            watcher_->numberStored(line_, NumberItem{start, line_.readPosition, value, *target});
+    }
 }
 
 ConsoleString LineInput::inputString(Bytes prompt, std::uint16_t position) {

@@ -17,6 +17,7 @@
 namespace zerlo {
 
 class Keyboard;
+class RunWatcher;
 
 struct InputOptions {
     std::optional<Bytes> prompt;
@@ -56,6 +57,7 @@ public:
     ConsoleString inputString(Bytes prompt, std::uint16_t position);
 
     const InputLine& line() const { return line_; }
+    void watch(RunWatcher* watcher) { watcher_ = watcher; }
 
 private:
     void editLine();
@@ -68,6 +70,7 @@ private:
     Keyboard& keyboard_;
     StringStore& strings_;
     InputLine line_;
+    RunWatcher* watcher_ = nullptr;
 };
 
 }  // namespace zerlo

@@ -26,6 +26,8 @@ stage_lines=(
   "package           the Debian package through lintian, desktop-file-validate, appstreamcli"
   "cross [ARCH...]   the cross suites (${cross_arches[*]};"
   "                  all when none is named) side by side, each with its share of the jobs"
+  "release           the release's files (scripts/release.sh, on the builds of the stages"
+  "                  before) each tried as its users take it (scripts/check-release.sh)"
 )
 stages=()
 for line in "${stage_lines[@]}"; do [[ "$line" == " "* ]] || stages+=("${line%% *}"); done
@@ -65,6 +67,7 @@ stage_sanitize() { workflow sanitize; }
 stage_portable() { workflow portable; }
 stage_clang() { workflow clang; }
 stage_package() { "$root/scripts/check-package.sh"; }
+stage_release() { "$root/scripts/release.sh" && "$root/scripts/check-release.sh"; }
 
 stage_browser() { "$root/tests/browser/run.sh"; }
 
@@ -104,30 +107,6 @@ cross_run() {
     echo "suite time (build and tests): $((SECONDS - start)) s"
 }
 cross_summary() { grep -E "tests passed|Total Test time|suite time" "$1"; }
-
-# side_by_side KIND NAME...: KIND_run NAME for every name at once in the background, each
-# one's output in build/KIND-NAME.log; then, name by name, KIND_summary LOG for one that
-# passed, or the end of its log for one that failed.
-side_by_side() {
-  local kind="$1" name entry log runs=() failed=0
-  shift
-  for name in "$@"; do
-    "${kind}_run" "$name" >"$root/build/$kind-$name.log" 2>&1 &
-    runs+=("$!:$name")
-  done
-  for entry in "${runs[@]}"; do
-    name="${entry#*:}" log="$root/build/$kind-${entry#*:}.log"
-    echo "--- $name"
-    if wait "${entry%%:*}"; then
-      "${kind}_summary" "$log"
-    else
-      tail -n 200 "$log"
-      echo "$kind $name failed (build/$kind-$name.log)" >&2
-      failed=1
-    fi
-  done
-  return "$failed"
-}
 
 # run_stage NAME [ARG...]: one stage, with its time; the times so far in `times`.
 times=()

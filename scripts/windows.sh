@@ -11,9 +11,9 @@
 #        scripts/windows.sh ARCH fetch        install, and fetch the libraries' sources only
 #        scripts/windows.sh ARCH run ARGS...  run the built program under wine
 #        scripts/windows.sh ARCH package      build, and make the zip and the installer
+#        scripts/windows.sh ARCH try          try the zip and the installer in build/dist
 # The suite's run makes the zip and the installer too (build/dist/zerlo-VERSION-windows-
-# ARCH.zip and …-setup.exe) and tries the installer under wine
-# (tests/system/windows_installer_test.sh).
+# ARCH.zip and …-setup.exe) and tries them under wine (try_packages).
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
 # The build is preset windows-ARCH of CMakePresets.json. The suite compares the program
@@ -31,14 +31,14 @@ case "$arch" in
   i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_package=wine32:i386
         wine_arch=win32 loader=/usr/lib/wine/wine ;;
   *)
-    echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package]" >&2
+    echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package|try]" >&2
     exit 2
     ;;
 esac
 build="$root/build/windows-$arch"
 deps="$root/build/windows-deps/$arch"
 sources="$root/build/windows-deps/sources"
-version="$(sed -n 's/^project(zerlo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(project_version)"
 package_name="zerlo-$version-windows-$arch"
 
 # wine with the build's own prefix, quiet, and without the offers to install Mono and
@@ -70,7 +70,7 @@ fi
 
 # 32-bit wine is i386's: that architecture is added for it.
 install_packages() {
-  local wanted=("$compiler" libz-mingw-w64-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
+  local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
   local arch_option=()
   [[ "$arch" == i686 ]] && arch_option=(--arch i386)
   "$root/scripts/setup.sh" packages "${arch_option[@]}" "${wanted[@]}"
@@ -114,10 +114,12 @@ fetch_sources() {
 # The source tree apt-get unpacked for PACKAGE (the folder PACKAGE-VERSION).
 source_tree() { find "$sources" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
 
-# libpng and giflib as static libraries, SDL2 as a DLL, into build/windows-deps/ARCH.
+# libpng and giflib as static libraries, SDL2 as a DLL, into build/windows-deps/ARCH; built
+# again when the marker names another recipe (2: no build path or time stamp in them).
 build_libraries() {
   local marker="$deps/.complete" toolchain="$root/cmake/cross/windows-$arch.cmake" work="$deps/work"
-  [[ -f "$marker" ]] && return 0
+  local recipe="recipe 2"
+  [[ "$(head -n 1 "$marker" 2>/dev/null)" == "$recipe" ]] && return 0
   fetch_sources
   rm -rf "$deps"
   mkdir -p "$deps/include" "$deps/lib" "$work"
@@ -132,7 +134,7 @@ build_libraries() {
   gif="$(source_tree giflib)"
   mkdir -p "$work/giflib"
   (cd "$work/giflib" &&
-    "$triple-gcc-posix" -O2 -c "$gif"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c &&
+    "$triple-gcc-posix" -O2 -ffile-prefix-map="$root"=. -c "$gif"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c &&
     "$triple-ar" rcs "$deps/lib/libgif.a" ./*.o)
   cp "$gif/gif_lib.h" "$deps/include/"
 
@@ -146,7 +148,7 @@ build_libraries() {
   cp "$(source_tree libpng1.6)/LICENSE" "$deps/licences/libpng.txt"
   cp "$gif/COPYING" "$deps/licences/giflib.txt"
   cp "$(source_tree libsdl2)/LICENSE.txt" "$deps/licences/SDL2.txt"
-  echo "$(date -u +%F) from Debian's source packages" >"$marker"
+  printf '%s\n%s\n' "$recipe" "$(date -u +%F) from Debian's source packages" >"$marker"
 }
 
 # Other builds may be installing at the same time: every apt-get here, the set-up's too,
@@ -159,7 +161,10 @@ package() {
   local files="$build/package" dist="$root/build/dist"
   rm -rf "$files"
   mkdir -p "$files/licences" "$dist"
-  "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
+  # strip writes a time into the program's header: the commit's, by SOURCE_DATE_EPOCH.
+  local epoch
+  epoch="$(source_date_epoch)"
+  SOURCE_DATE_EPOCH="$epoch" "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
   cp "$root/README.md" "$files/README.md"
   cp "$root/LICENSE" "$files/LICENSE.txt"
   cp "$deps/bin/SDL2.dll" "$files/"
@@ -170,11 +175,38 @@ package() {
   cp /usr/share/doc/libz-mingw-w64/copyright "$files/licences/zlib.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$files/licences/mingw-w64.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$files/licences/gcc-runtime.txt"
-  rm -f "$dist/$package_name.zip"
-  (cd "$files" && zip -q -X -r "$dist/$package_name.zip" .)
-  makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
+  # The files dated by the commit, for the zip and for the installer, which keeps their
+  # dates (and sets them on the files it installs).
+  reproducible_zip "$dist/$package_name.zip" "$files"
+  SOURCE_DATE_EPOCH="$epoch" makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
     -DOUTFILE="$dist/$package_name-setup.exe" "$root/packaging/windows/zerlo.nsi"
   echo "made build/dist/$package_name.zip and build/dist/$package_name-setup.exe"
+}
+
+# The zip and the installer in build/dist as a user takes them, each in a wine prefix of
+# its own (the suite's stays as it was): the program unpacked from the zip draws the
+# ellipse as the native program does; the installer installs and uninstalls whole
+# (tests/system/windows_installer_test.sh).
+try_packages() {
+  local tried="$build/wine-packages" keys=$' 0.2,0,4,0,0,-1\nn\n' program
+  rm -rf "$tried"
+  mkdir -p "$tried/zip"
+  echo "--- the zip under wine"
+  unzip -q "$root/build/dist/$package_name.zip" -d "$tried/zip"
+  program="$(find "$tried/zip" -name zerlo.exe)"
+  WINEPREFIX="$tried/wine-zip" start_wine
+  "$native" --headless --type "$keys" --screenshot "$tried/native.png"
+  WINEPREFIX="$tried/wine-zip" "$root/cmake/cross/wine_emulator.sh" "$loader" "$program" \
+    --headless --type "$keys" --screenshot "$tried/zip.png"
+  if ! cmp -s "$tried/native.png" "$tried/zip.png"; then
+    echo "FAIL: the zip's zerlo.exe draws another ellipse than $native"
+    return 1
+  fi
+  echo "the zip's zerlo.exe drew the ellipse as the native program"
+  echo "--- the installer under wine"
+  WINEPREFIX="$tried/wine-installer" start_wine
+  WINEPREFIX="$tried/wine-installer" "$root/tests/system/windows_installer_test.sh" \
+    "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
 }
 
 "$root/scripts/setup.sh" test
@@ -184,12 +216,16 @@ if [[ "$action" == fetch ]]; then
   fetch_sources
   exit 0
 fi
-build_libraries
 
 # The native program, for the test that the Windows one writes the same files: the
 # preset's, build/dev/zerlo, unless the caller names another, given on the command line.
 native="${ZERLO_NATIVE_PROGRAM:-$dev_program}"
 [[ -n "${ZERLO_NATIVE_PROGRAM:-}" ]] || ensure_dev_program
+if [[ "$action" == try ]]; then
+  try_packages
+  exit
+fi
+build_libraries
 
 # The terminal front-end writes the Windows console cell by cell and reads its key events
 # (terminal_session_windows.cpp); tested under wine's console in tmux, not on Windows.
@@ -210,10 +246,4 @@ if [[ -f "$retry_log" ]]; then
   echo "wine started $(wc -l <"$retry_log") test program(s) again after a start that failed:"
   cat "$retry_log"
 fi
-# The installer in a prefix of its own, so that the suite's prefix stays as it was.
-installer_prefix="$build/wine-installer"
-rm -rf "$installer_prefix"
-echo "--- the installer under wine"
-WINEPREFIX="$installer_prefix" start_wine
-WINEPREFIX="$installer_prefix" "$root/tests/system/windows_installer_test.sh" \
-  "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
+try_packages

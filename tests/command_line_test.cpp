@@ -66,6 +66,10 @@ TEST(CommandLine, WrongOptionsFailWithAMessageAndStatus2) {
         Case{{"--headless", "--screenshot", "/tmp/zerlo-same", "--text=/tmp/../tmp/zerlo-same"},
              "--screenshot and --text name the same file /tmp/../tmp/zerlo-same"},
         Case{{"--headless", "--screenshot="}, "option --screenshot needs a file name"},
+        Case{{"--headless", "--explain-format", "xml"}, "--explain-format takes text or json"},
+        Case{{"--headless", "--text", "-", "--explain", "-"},
+             "--text and --explain name the same file -"},
+        Case{{"--expl"}, "ambiguous option --expl"},
     };
     // Two front-ends, where the build has another one than --headless.
     const std::string otherFrontEnd = "--" + std::string(frontEnds().front()->name);
@@ -135,7 +139,7 @@ TEST(CommandLine, ScreenshotOnStandardOutput) {
 }
 
 TEST(CommandLine, OutputFileErrorsGiveTheReasonAndStatus1) {
-    for (const char* option : {"--screenshot", "--text"}) {
+    for (const char* option : {"--screenshot", "--text", "--explain"}) {
         const auto run = zerlo({"--headless", option, "/nonexistent/out"});
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_NE(run.err.find("/nonexistent/out: No such file or directory"), std::string::npos)

@@ -434,6 +434,23 @@ TEST_F(TerminalFrontEnd, TheErrorMessageFollowsTheCommandLine) {
     EXPECT_EQ(rows[message + 1].rfind("$ echo status=$?", 0), 0u) << screen();
 }
 
+TEST_F(TerminalFrontEnd, TheExplanationOnStandardOutputWaitsForTheTerminalToBeGivenBack) {
+    startShell();
+    startProgram("--explain - --type ' 0.1,0.3,0.9,0,0,-1{Enter}n{Enter}'");
+    ASSERT_TRUE(waitUntil([&] { return programId() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return processEnded(programId()); })) << screen();
+    EXPECT_FALSE(alternateScreenOn());
+    // On the main screen after the command line, whole; none of the picture there.
+    const std::string everything = history();
+    const std::size_t pass = everything.find("Pass 1: \"0.1,0.3,0.9,0,0,-1\"");
+    ASSERT_NE(pass, std::string::npos) << everything;
+    EXPECT_GT(pass, everything.find("--explain -"));
+    EXPECT_NE(everything.find("would make it two parallel lines.", pass), std::string::npos)
+        << everything;
+    for (char32_t character : charactersOf(everything))
+        ASSERT_FALSE(testing::isBraille(character)) << everything;
+}
+
 TEST_F(TerminalFrontEnd, KeysTypedAheadWaitThroughTheTrace) {
     startShell();
     ASSERT_NO_FATAL_FAILURE(startAndLeaveHelp());

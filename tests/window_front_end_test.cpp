@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "cli/explanation_file.h"
 #include "console/console.h"
 #include "frontends/picture/cell_reader.h"
 #include "frontends/picture/png_file.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_front_end.h"
+#include "frontends/window/window_view.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"
 #include "support/scratch_file.h"
@@ -154,10 +156,38 @@ TEST_F(WindowFrontEndTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
 }
 
 TEST_F(WindowFrontEndTest, AWholeRunDrawsWhatTheHeadlessRunDraws) {
-    const char* script = " 0.2,0,4,0,0,-1\nn\n";
+    const char* script = " 0.2,0,4,0,0,-1\ns\n0,1,0,0,0,0\nn\n";
     const auto platform = open(testing::keysOf(script));
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(runProgram(platform->platform()), 0);
+    const testing::RunResult headless = testing::runScript(script);
+    ASSERT_NE(platform->lastPicture(), nullptr);
+    ASSERT_NE(headless.picture, nullptr);
+    EXPECT_EQ(platform->lastPicture()->pixels, headless.picture->pixels);
+}
+
+TEST_F(WindowFrontEndTest, TheTrueCurveGoesOverThePictureAndNeverIntoIt) {
+    // Picture pixel (300, 100) fills window pixels 600 and 601 across, 480 to 484 down.
+    const std::vector<SDL_Point> points = windowPointsOf(
+        std::vector<PicturePoint>{{300, 100}, {0, 0}, {639, 199}}, Rect{10, 20, 1280, 960});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].x, 10 + 601);
+    EXPECT_EQ(points[0].y, 20 + 482);
+    EXPECT_EQ(points[1].x, 10 + 1);
+    EXPECT_EQ(points[1].y, 20 + 2);
+    EXPECT_EQ(points[2].x, 10 + 1279);
+    EXPECT_EQ(points[2].y, 20 + 957);
+
+    // Shown from the start of the run, over two passes: the picture is the headless one.
+    const char* script = " 0.2,0,4,0,0,-1\ns\n0,1,0,0,0,0\nn\n";
+    const auto platform = open(testing::keysOf(script));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_TRUE(platform->showsTrueCurves());
+    SDL_Event chord{};
+    chord.type = SDL_KEYDOWN;
+    chord.key.keysym = SDL_Keysym{SDL_SCANCODE_T, 't', KMOD_LCTRL | KMOD_LALT, 0};
+    sdl().PushEvent(&chord);
+    EXPECT_EQ(runExplained(platform->platform(), *platform, nullptr), 0);
     const testing::RunResult headless = testing::runScript(script);
     ASSERT_NE(platform->lastPicture(), nullptr);
     ASSERT_NE(headless.picture, nullptr);

@@ -195,6 +195,9 @@ TEST(WindowKeys, WindowCommandsAreKeptFromTheProgram) {
         {"Ctrl+Alt+S, and any text after it",
          {keyDown(SDL_SCANCODE_S, 's', KMOD_RCTRL | KMOD_LALT), text("s"), drained},
          WindowCommand::saveScreenshot},
+        {"Ctrl+Alt+T",
+         {keyDown(SDL_SCANCODE_T, 't', KMOD_LCTRL | KMOD_LALT), drained},
+         WindowCommand::toggleTrueCurve},
     };
     for (const CommandCase& c : cases) {
         const Typed typed = translate(c.events);

@@ -17,3 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static libraries only: the .exe must not need the mingw run-time DLLs beside it.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -static")
+# The same bytes from every build: no link time in the programs' and DLLs' headers, and
+# the source folder (the libraries' sources are under it) named "." in what the compiler
+# writes down.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+get_filename_component(zerlo_source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+string(APPEND CMAKE_C_FLAGS_INIT " -ffile-prefix-map=${zerlo_source}=.")
+string(APPEND CMAKE_CXX_FLAGS_INIT " -ffile-prefix-map=${zerlo_source}=.")

@@ -20,6 +20,12 @@ namespace zerlo {
 // the libraries behind it report, which otherwise stay quiet.
 bool debugOutputWanted();
 
+// A point over the 640 × 200 picture, in its pixel coordinates, unrounded: (x, y) is the
+// centre of pixel (x, y).
+struct PicturePoint {
+    double x = 0, y = 0;
+};
+
 class FrontEnd : public Display, public KeyboardPort, public Host {
 public:
     // `output`, when given, receives what the program writes to standard output instead
@@ -55,6 +61,14 @@ public:
     // Whether the run goes at the user's pace, with a display to watch; false for a run
     // with no display, whose only clock is that of the period machine it is paced to.
     virtual bool runsInRealTime() const { return true; }
+    // Whether the display is the terminal on standard output, where nothing else may be
+    // written while the run lasts.
+    virtual bool drawsOnStandardOutput() const { return false; }
+    // Whether the front-end can show the true curve of each pass over the picture (never
+    // in it: the program's picture, its screenshots and recordings stay as they are).
+    virtual bool showsTrueCurves() const { return false; }
+    // The true curve of a pass that has ended, as points close together.
+    virtual void addTrueCurve(std::vector<PicturePoint> /*curve*/) {}
     std::size_t keysLeft() const { return typeAhead_.size(); }
 
 protected:

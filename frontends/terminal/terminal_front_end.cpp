@@ -35,6 +35,8 @@ public:
 
     ~TerminalFrontEnd() override { session_->restore(); }
 
+    bool drawsOnStandardOutput() const override { return true; }
+
     void showGraphics(const Surface& surface) override {
         FrontEnd::showGraphics(surface);
         session_->enterAlternateScreen();

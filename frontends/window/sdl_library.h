@@ -42,6 +42,7 @@ struct SdlLibrary {
     X(Quit) \
     X(RenderClear) \
     X(RenderCopy) \
+    X(RenderDrawPoints) \
     X(RenderPresent) \
     X(SetHint) \
     X(SetRenderDrawColor) \

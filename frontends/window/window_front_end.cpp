@@ -20,7 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* windowTitle =
-    "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Ctrl+Alt+R: record, Alt+Enter: full screen)";
+    "Zerlo (PrtSc or Ctrl+Alt+S: screenshot, Ctrl+Alt+R: record, Ctrl+Alt+T: true curve, "
+    "Alt+Enter: full screen)";
 
 // How long a note (a screenshot saved) stays in the title.
 constexpr auto noteTime = std::chrono::seconds(4);
@@ -38,7 +39,7 @@ public:
           aspect_(options.aspect),
           view_(std::move(view)),
           refreshInterval_(std::chrono::microseconds(1'000'000 / view_->refreshRate())) {
-        view_->setTitle(windowTitle);
+        view_->setTitle(baseTitle());
     }
 
     void showGraphics(const Surface& surface) override {
@@ -63,6 +64,12 @@ public:
     }
 
     void textChanged() override { changed_ = true; }
+
+    bool showsTrueCurves() const override { return true; }
+    void addTrueCurve(std::vector<PicturePoint> curve) override {
+        trueCurves_.insert(trueCurves_.end(), curve.begin(), curve.end());
+        if (trueCurveShown_) changed_ = true;
+    }
 
     std::optional<KeyCode> takeKey() override {
         if (typeAhead_.empty() && !closeRequested_) handleEvents();
@@ -114,7 +121,10 @@ private:
         if (!changed_ || !view_) return;
         const Clock::time_point start = Clock::now();
         const Surface& shown = shownPicture();
-        view_->present(shown);
+        // The true curve goes over the graphics picture only, never into what is recorded.
+        const bool overlay = trueCurveShown_ && shownText() == nullptr;
+        view_->present(shown, overlay ? std::span<const PicturePoint>(trueCurves_)
+                                      : std::span<const PicturePoint>());
         changed_ = false;
         // A recording takes what is shown; what comes within a refresh joins one frame.
         if (recording_) recording_->take(shown, start - recordingStart_);
@@ -131,16 +141,23 @@ private:
         keyboard_.eventsDrained();
     }
 
+    // The title without a note: the keys, and whether the true curve is shown.
+    std::string baseTitle() const {
+        return trueCurveShown_
+                   ? std::string(windowTitle) + " - the true curve of each pass in orange"
+                   : std::string(windowTitle);
+    }
+
     // A note in the title goes once its time is up.
     void showNote(const std::string& note) {
         if (!view_) return;
-        view_->setTitle(std::string(windowTitle) + " - " + note);
+        view_->setTitle(baseTitle() + " - " + note);
         noteUntil_ = Clock::now() + noteTime;
     }
 
     void dropStaleNote() {
         if (!noteUntil_ || Clock::now() < *noteUntil_ || !view_) return;
-        view_->setTitle(windowTitle);
+        view_->setTitle(baseTitle());
         noteUntil_.reset();
     }
 
@@ -198,6 +215,12 @@ private:
                         break;
                     case WindowCommand::toggleRecording:
                         toggleRecording();
+                        break;
+                    case WindowCommand::toggleTrueCurve:
+                        trueCurveShown_ = !trueCurveShown_;
+                        changed_ = true;
+                        if (view_) view_->setTitle(baseTitle());
+                        noteUntil_.reset();
                         break;
                 }
                 break;
@@ -271,6 +294,8 @@ private:
     std::unique_ptr<GifRecording> recording_;
     Clock::time_point recordingStart_{};
     Surface textPicture_;
+    std::vector<PicturePoint> trueCurves_;  // of every pass that has ended
+    bool trueCurveShown_ = false;
     bool changed_ = true;
     bool closeRequested_ = false;
     ClockCheck<64> clockCheck_;

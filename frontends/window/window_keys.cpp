@@ -95,6 +95,9 @@ std::optional<WindowCommand> windowCommandOf(SDL_Scancode scancode, SDL_Keycode 
     if (keycode == 'r' && (modifiers & KMOD_CTRL) != 0 && altChord(modifiers)) {
         return WindowCommand::toggleRecording;
     }
+    if (keycode == 't' && (modifiers & KMOD_CTRL) != 0 && altChord(modifiers)) {
+        return WindowCommand::toggleTrueCurve;
+    }
     return std::nullopt;
 }
 

@@ -15,7 +15,13 @@
 namespace zerlo {
 
 // Keys the window keeps for itself; the program never sees them.
-enum class WindowCommand { none, toggleFullscreen, saveScreenshot, toggleRecording };
+enum class WindowCommand {
+    none,
+    toggleFullscreen,
+    saveScreenshot,
+    toggleRecording,
+    toggleTrueCurve
+};
 
 // Feed it the keyboard events in the order SDL delivers them, and `eventsDrained` each
 // time the event queue is empty; it appends the PC keys to `buffer` in typing order.

@@ -1,5 +1,7 @@
 #include "frontends/window/window_view.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -127,7 +129,19 @@ WindowView::~WindowView() {
     sdl().Quit();
 }
 
-void WindowView::present(const Surface& picture) {
+std::vector<SDL_Point> windowPointsOf(std::span<const PicturePoint> points, Rect place) {
+    std::vector<SDL_Point> shown;
+    shown.reserve(points.size());
+    const double across = static_cast<double>(place.width) / screenWidth;
+    const double down = static_cast<double>(place.height) / screenHeight;
+    for (const PicturePoint& p : points) {
+        shown.push_back(SDL_Point{place.x + static_cast<int>(std::floor((p.x + 0.5) * across)),
+                                  place.y + static_cast<int>(std::floor((p.y + 0.5) * down))});
+    }
+    return shown;
+}
+
+void WindowView::present(const Surface& picture, std::span<const PicturePoint> overPicture) {
     const SdlCall call;
     int width = 0;
     int height = 0;
@@ -147,6 +161,12 @@ void WindowView::present(const Surface& picture) {
         upload(shown, whole ? RowRange{0, size.height - 1} : changed);
         const SDL_Rect target{place.x, place.y, place.width, place.height};
         sdl().RenderCopy(renderer_, shown, nullptr, &target);
+    }
+    if (!overPicture.empty()) {
+        const std::vector<SDL_Point> points = windowPointsOf(overPicture, place);
+        const SDL_Color c = trueCurveColour;
+        sdl().SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        sdl().RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
     }
     sdl().RenderPresent(renderer_);
 }

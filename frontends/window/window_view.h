@@ -7,14 +7,23 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "frontends/common/front_end.h"
 #include "frontends/common/front_end_options.h"
 #include "frontends/picture/picture_layout.h"
 #include "frontends/picture/seen_picture.h"
 #include "machine/display/surface.h"
 
 namespace zerlo {
+
+// The window pixels of points over the picture placed at `place`: (x, y) of the 640 × 200
+// picture at the centre of the rectangle its pixel (x, y) fills.
+std::vector<SDL_Point> windowPointsOf(std::span<const PicturePoint> points, Rect place);
+
+// The colour of the true curve: orange, which the 16-colour palette has not.
+inline constexpr SDL_Color trueCurveColour{255, 150, 0, 255};
 
 class WindowView {
 public:
@@ -25,8 +34,9 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
-    // Draws the picture into the window and shows it.
-    void present(const Surface& picture);
+    // Draws the picture into the window, and the points over it in a colour of their own,
+    // and shows it.
+    void present(const Surface& picture, std::span<const PicturePoint> overPicture = {});
     // The next present draws the whole picture (the renderer lost its textures).
     void redrawWhole() { uploadWhole_ = true; }
     // Into full screen or back out of it; false when full screen was refused (no window

@@ -193,6 +193,37 @@ xdotool key n Return
 finish square
 echo "ok: square pixels"
 
+# Ctrl+Alt+T draws the true curve of each pass over the picture in orange, which the
+# palette has not, and says so in the title; the screenshot key still saves the program's
+# own picture, and --explain is written as the pass ends.
+"$zerlo" --headless --type $' 0.2,0,4,0,0,-1\n' --screenshot "$work/truecurve-expected.png"
+start truecurve --type $' 0.2,0,4,0,0,-1\n' --explain "$work/truecurve.txt"
+poll same_picture truecurve || fail "true curve: the picture before differs in $(cat "$work/truecurve.diff") pixels"
+poll grep -q '^Pass 1: "0.2,0,4,0,0,-1"$' "$work/truecurve.txt" || fail "true curve: no explanation written"
+xdotool key ctrl+alt+t
+curve_named() { [[ "$(xdotool getwindowname "$window")" == *"the true curve of each pass in orange"* ]]; }
+poll curve_named || fail "true curve: not in the title: $(xdotool getwindowname "$window")"
+# orange_on_curve FILE: orange pixels there, every one of them near 0.2·x² + 4·y² = 1 (a
+# window pixel is 1/40 of a unit across and 1/48 down; at most 0.2 of F).
+orange_on_curve() {
+  shot "$1" 2>/dev/null || return 1
+  convert "$1" txt:- | awk -F'[,: ]+' '/#FF9600/ {
+      x = ($1 / 2 - 0.5 - 300) / 20; y = (100 - ($2 / 4.8 - 0.5)) / 10
+      f = 0.2 * x * x + 4 * y * y - 1; if (f < 0) f = -f; if (f > worst) worst = f; n++ }
+    END { print n + 0, worst + 0; exit !(n > 200 && worst < 0.2) }' >"$work/orange.txt"
+}
+poll orange_on_curve "$work/truecurve.png" || fail "true curve: orange pixels (count, worst F): $(cat "$work/orange.txt")"
+xdotool key ctrl+alt+s
+poll test -s "$work/zerlo-0002.png" || fail "true curve: no screenshot"
+differing="$(compare -metric AE "$work/truecurve-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "true curve: the screenshot differs from the program's picture in $differing pixels"
+rm "$work/zerlo-0002.png"
+xdotool key ctrl+alt+t
+poll same_picture truecurve || fail "true curve: still shown after Ctrl+Alt+T"
+xdotool key n Return
+finish truecurve
+echo "ok: Ctrl+Alt+T shows the true curve over the picture ($(cat "$work/orange.txt") : orange pixels, worst F), never in its screenshot"
+
 # --picture seen: the screenshot key saves the 1280 × 960 picture --screenshot saves for the
 # same keys, and Ctrl+Alt+R records in that size; the key's file follows the earlier ones.
 "$zerlo" --headless --type $' 0.2,0,4,0,0,-1\n' --picture seen --screenshot "$work/seen-expected.png"
