@@ -175,11 +175,11 @@ std::unique_ptr<FrontEnd> openFrontEnd(const Options& options) {
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, const FrontEndEntry* frontEnd) {
     useBinaryStandardStreams();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    const std::optional<Options> options = parseOptions(arguments, error);
+    std::optional<Options> options = parseOptions(arguments, error);
     if (!options) {
         print(stderr, {"zerlo: ", error, "\nTry 'zerlo --help' for more information.\n"});
         return statusCommandLineError;
@@ -201,9 +201,10 @@ int runCommandLine(int argc, char** argv) {
         return statusCommandLineError;
     }
 
-    const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(*options);
-    if (!frontEnd) return statusCommandLineError;
-    return runAndWrite(*frontEnd, *options);
+    if (options->frontEnd == nullptr) options->frontEnd = frontEnd;
+    const std::unique_ptr<FrontEnd> opened = openFrontEnd(*options);
+    if (!opened) return statusCommandLineError;
+    return runAndWrite(*opened, *options);
 }
 
 }  // namespace zerlo

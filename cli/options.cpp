@@ -9,6 +9,7 @@
 #include "cli/front_ends.h"
 #include "cli/pace.h"
 #include "frontends/common/keystroke_script.h"
+#include "frontends/common/utf8.h"
 
 namespace zerlo {
 
@@ -84,6 +85,17 @@ bool applyOutput(const OptionRow& row, Parsed& parsed, const std::string& path,
     return true;
 }
 
+bool applyPictures(const OptionRow&, Parsed& parsed, const std::string& folder,
+                   std::string& error) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(utf8Path(folder), ignored)) {
+        error = "--pictures: no folder " + folder;
+        return false;
+    }
+    parsed.options.picturesFolder = folder;
+    return true;
+}
+
 bool applyAspect(const OptionRow&, Parsed& parsed, const std::string& aspect, std::string& error) {
     if (aspect == "square") {
         parsed.options.aspect = Aspect::square;
@@ -152,6 +164,10 @@ constexpr OptionRow optionRows[] = {
      "square: square pixels",
      applyAspect},
     {"pace", "MACHINE", "Display", "run at the speed of a period machine (see below)", applyPace},
+    {"pictures", "FOLDER", "Display",
+     "where the window's screenshot and recording keys save\n"
+     "(default: the Zerlo folder in the pictures folder)",
+     applyPictures},
     {"explain", "FILE", "Explanation, written as each pass ends (- for standard output)",
      "each pass explained: what the program read and computed,\n"
      "what exact arithmetic says, the conic's kind and\n"

@@ -19,10 +19,14 @@ struct Options {
     const PacedMachine* pace = nullptr;  // nullptr: not paced
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
+    // Where the window's screenshot and recording keys save; none: the default.
+    std::optional<std::string> picturesFolder;
     std::optional<std::string> explainPath;  // "-" for standard output
     bool explainJson = false;
 
-    FrontEndOptions frontEndOptions() const { return FrontEndOptions{keys, aspect, picture}; }
+    FrontEndOptions frontEndOptions() const {
+        return FrontEndOptions{keys, aspect, picture, picturesFolder};
+    }
     bool help = false;
     bool version = false;
 };

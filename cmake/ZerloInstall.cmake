@@ -90,24 +90,16 @@ add_custom_command(OUTPUT "${made}/changelog.gz"
   VERBATIM)
 set(made_files "${made}/zerlo.1.gz" "${made}/changelog.gz")
 
-# The icon and the screenshot, drawn by the headless program and scaled to the 4:3 shape
-# of the display by tools/scale_picture.cpp. The icon is the square around the origin
-# that stays clear of the text rows: 264 × 110 screen pixels, square on the display.
+# The icon (cmake/ZerloIcon.cmake) and the screenshot, drawn by the headless program and
+# scaled to the 4:3 shape of the display by tools/scale_picture.cpp.
 set(ZERLO_ICON_SIZES 16 22 24 32 48 64 128 256)
-set(icon_crop 168 45 264 110)
 set(ZERLO_SCREENSHOT_WIDTH 1280)
 set(ZERLO_SCREENSHOT_HEIGHT 960)
 if(NOT TARGET zerlo_headless)
   message(FATAL_ERROR "the icons are drawn by the headless front-end: keep ZERLO_HEADLESS on")
 endif()
-add_executable(zerlo_scale_picture "${PROJECT_SOURCE_DIR}/tools/scale_picture.cpp")
-target_link_libraries(zerlo_scale_picture PRIVATE zerlo_frontend_picture)
 foreach(picture icon screenshot)
-  add_custom_command(OUTPUT "${made}/${picture}-screen.png"
-    COMMAND zerlo --headless --keys "${packaging}/${picture}.keys" --screenshot "${made}/${picture}-screen.png"
-    DEPENDS zerlo "${packaging}/${picture}.keys"
-    COMMENT "Drawing the ${picture}"
-    VERBATIM)
+  zerlo_screen_picture("${made}/${picture}-screen.png" zerlo "${packaging}/${picture}.keys")
 endforeach()
 add_custom_command(OUTPUT "${made}/screenshot.png"
   COMMAND zerlo_scale_picture "${made}/screenshot-screen.png" "${made}/screenshot.png" ${ZERLO_SCREENSHOT_WIDTH}
@@ -116,11 +108,7 @@ add_custom_command(OUTPUT "${made}/screenshot.png"
 list(APPEND made_files "${made}/screenshot.png")
 foreach(size IN LISTS ZERLO_ICON_SIZES)
   set(icon "${made}/icons/${size}x${size}/${ZERLO_APP_ID}.png")
-  add_custom_command(OUTPUT "${icon}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${made}/icons/${size}x${size}"
-    COMMAND zerlo_scale_picture "${made}/icon-screen.png" "${icon}" ${size} ${icon_crop}
-    DEPENDS zerlo_scale_picture "${made}/icon-screen.png"
-    VERBATIM)
+  zerlo_icon_picture("${icon}" "${made}/icon-screen.png" ${size})
   list(APPEND made_files "${icon}")
   install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()

@@ -10,10 +10,16 @@
 #        scripts/windows.sh ARCH install      install what is missing only
 #        scripts/windows.sh ARCH fetch        install, and fetch the libraries' sources only
 #        scripts/windows.sh ARCH run ARGS...  run the built program under wine
-#        scripts/windows.sh ARCH package      build, and make the zip and the installer
+#        scripts/windows.sh ARCH package      install what packaging needs, build the
+#                                             programs alone, make the zip and the installer
 #        scripts/windows.sh ARCH try          try the zip and the installer in build/dist
-# The suite's run makes the zip and the installer too (build/dist/zerlo-VERSION-windows-
-# ARCH.zip and …-setup.exe) and tries them under wine (try_packages).
+# `package` installs only the cross compiler, NSIS and wine (which draws the icon; with
+# its 32-bit part, which runs the installer, a 32-bit program) and builds no test program.
+# The suite's run installs the test tools too, makes the zip and the installer as well
+# (build/dist/zerlo-VERSION-windows-ARCH.zip and …-setup.exe) and tries them under wine
+# (try_packages: tests/system/windows_package_test.sh, tests/system/windows_installer_test.sh). The
+# uninstall entry names ZERLO_PUBLISHER as its publisher and ZERLO_HELP_LINK as its help
+# link, when set.
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
 # Debian packages are installed with apt-get; as another user the missing ones are named.
 # The build is preset windows-ARCH of CMakePresets.json. The suite compares the program
@@ -26,9 +32,9 @@ arch="${1:-}"
 action="${2:-test}"
 
 case "$arch" in
-  x86_64) triple=x86_64-w64-mingw32 compiler=g++-mingw-w64-x86-64-posix wine_package=wine64
+  x86_64) triple=x86_64-w64-mingw32 compiler=g++-mingw-w64-x86-64-posix wine_packages=(wine64 wine32:i386)
           wine_arch=win64 loader=/usr/lib/wine/wine64 ;;
-  i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_package=wine32:i386
+  i686) triple=i686-w64-mingw32 compiler=g++-mingw-w64-i686-posix wine_packages=(wine32:i386)
         wine_arch=win32 loader=/usr/lib/wine/wine ;;
   *)
     echo "usage: scripts/windows.sh x86_64|i686 [build|install|fetch|run ARGS...|package|try]" >&2
@@ -68,12 +74,11 @@ if [[ "$action" == run ]]; then
   exec "$loader" "$build/zerlo.exe" "$@"
 fi
 
-# 32-bit wine is i386's: that architecture is added for it.
+# install_packages [PACKAGE...]: what building and packaging need, and the packages named;
+# 32-bit wine is i386's, which setup.sh adds as an architecture.
 install_packages() {
-  local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "$wine_package" nsis zip dpkg-dev cmake make)
-  local arch_option=()
-  [[ "$arch" == i686 ]] && arch_option=(--arch i386)
-  "$root/scripts/setup.sh" packages "${arch_option[@]}" "${wanted[@]}"
+  local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "${wine_packages[@]}" nsis zip dpkg-dev cmake make "$@")
+  "$root/scripts/setup.sh" packages --arch i386 "${wanted[@]}"
 }
 
 # Debian's own source packages of the libraries, fetched with an apt set-up of this
@@ -156,19 +161,21 @@ build_libraries() {
 mkdir -p "$root/build"
 echo 'DPkg::Lock::Timeout "900";' >"$root/build/apt-wait.conf"
 export APT_CONFIG="$root/build/apt-wait.conf"
-# The zip and the installer of the built program, in build/dist.
+# The zip and the installer of the built programs, in build/dist: the zip holds the folder
+# zerlo-VERSION-windows-ARCH, which the installer installs.
 package() {
-  local files="$build/package" dist="$root/build/dist"
-  rm -rf "$files"
+  local files="$build/package/$package_name" dist="$root/build/dist" nsis_settings=()
+  rm -rf "$build/package"
   mkdir -p "$files/licences" "$dist"
   # strip writes a time into the program's header: the commit's, by SOURCE_DATE_EPOCH.
   local epoch
   epoch="$(source_date_epoch)"
   SOURCE_DATE_EPOCH="$epoch" "$triple-strip" -o "$files/zerlo.exe" "$build/zerlo.exe"
-  cp "$root/README.md" "$files/README.md"
-  cp "$root/LICENSE" "$files/LICENSE.txt"
+  SOURCE_DATE_EPOCH="$epoch" "$triple-strip" -o "$files/zerlow.exe" "$build/zerlow.exe"
+  "$root/packaging/windows/readme.sh" "$root/README.md" "$version" "$arch" >"$files/README.txt"
+  sed 's/$/\r/' "$root/LICENSE" >"$files/LICENSE.txt"
   cp "$deps/bin/SDL2.dll" "$files/"
-  # The libraries in the program and beside it: libpng, giflib, zlib, SDL2, and the
+  # The libraries in the programs and beside them: libpng, giflib, zlib, SDL2, and the
   # mingw-w64 run-time (its C library start-up and threads; GCC's libstdc++ and libgcc).
   cp "$deps/licences/libpng.txt" "$deps/licences/giflib.txt" "$deps/licences/SDL2.txt" \
     "$files/licences/"
@@ -177,40 +184,47 @@ package() {
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$files/licences/gcc-runtime.txt"
   # The files dated by the commit, for the zip and for the installer, which keeps their
   # dates (and sets them on the files it installs).
-  reproducible_zip "$dist/$package_name.zip" "$files"
+  reproducible_zip "$dist/$package_name.zip" "$build/package"
+  [[ -n "${ZERLO_PUBLISHER:-}" ]] && nsis_settings+=("-DPUBLISHER=$ZERLO_PUBLISHER")
+  [[ -n "${ZERLO_HELP_LINK:-}" ]] && nsis_settings+=("-DHELP_LINK=$ZERLO_HELP_LINK")
   SOURCE_DATE_EPOCH="$epoch" makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
+    -DICON="$build/cli/icon/zerlo.ico" "${nsis_settings[@]}" \
     -DOUTFILE="$dist/$package_name-setup.exe" "$root/packaging/windows/zerlo.nsi"
   echo "made build/dist/$package_name.zip and build/dist/$package_name-setup.exe"
 }
 
-# The zip and the installer in build/dist as a user takes them, each in a wine prefix of
-# its own (the suite's stays as it was): the program unpacked from the zip draws the
-# ellipse as the native program does; the installer installs and uninstalls whole
-# (tests/system/windows_installer_test.sh).
+# The zip and the installer in build/dist as a user takes them, as a clean Windows would
+# have them: the zip's programs (tests/system/windows_package_test.sh), then the installer in a
+# wine prefix of its own (tests/system/windows_installer_test.sh; the suite's prefix stays as it
+# was).
 try_packages() {
-  local tried="$build/wine-packages" keys=$' 0.2,0,4,0,0,-1\nn\n' program
+  local tried="$build/wine-packages"
   rm -rf "$tried"
-  mkdir -p "$tried/zip"
   echo "--- the zip under wine"
-  unzip -q "$root/build/dist/$package_name.zip" -d "$tried/zip"
-  program="$(find "$tried/zip" -name zerlo.exe)"
   WINEPREFIX="$tried/wine-zip" start_wine
-  "$native" --headless --type "$keys" --screenshot "$tried/native.png"
-  WINEPREFIX="$tried/wine-zip" "$root/cmake/cross/wine_emulator.sh" "$loader" "$program" \
-    --headless --type "$keys" --screenshot "$tried/zip.png"
-  if ! cmp -s "$tried/native.png" "$tried/zip.png"; then
-    echo "FAIL: the zip's zerlo.exe draws another ellipse than $native"
-    return 1
-  fi
-  echo "the zip's zerlo.exe drew the ellipse as the native program"
+  WINEPREFIX="$tried/wine-zip" "$root/tests/system/windows_package_test.sh" \
+    "$root/build/dist/$package_name.zip" "$native" "$loader" "$triple-objdump"
   echo "--- the installer under wine"
-  WINEPREFIX="$tried/wine-installer" start_wine
   WINEPREFIX="$tried/wine-installer" "$root/tests/system/windows_installer_test.sh" \
     "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
 }
 
+# Packaging alone: the programs, built with the emulator that draws their icon.
+if [[ "$action" == package ]]; then
+  install_packages
+  build_libraries
+  start_wine
+  cmake --preset "windows-$arch" -S "$root" -DZERLO_TESTS=OFF -DZERLO_BENCH=OFF -DZERLO_TERMINAL=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
+  cmake --build --preset "windows-$arch" --target zerlo zerlow >/dev/null
+  package
+  exit 0
+fi
+
 "$root/scripts/setup.sh" test
-install_packages
+# The package tests' tools: unzip, and icoutils's wrestool, which lists a program's
+# resources (its icon).
+install_packages icoutils unzip
 [[ "$action" == install ]] && exit 0
 if [[ "$action" == fetch ]]; then
   fetch_sources
@@ -229,7 +243,7 @@ build_libraries
 
 # The terminal front-end writes the Windows console cell by cell and reads its key events
 # (terminal_session_windows.cpp); tested under wine's console in tmux, not on Windows.
-cmake --preset "windows-$arch" -S "$root" \
+cmake --preset "windows-$arch" -S "$root" -DZERLO_TESTS=ON \
   -DZERLO_TERMINAL=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DZERLO_NATIVE_PROGRAM="$native" >/dev/null
 cmake --build --preset "windows-$arch" >/dev/null
@@ -239,7 +253,6 @@ cp "$deps/bin/SDL2.dll" "$build/tests/"
 [[ "$action" == build ]] && exit 0
 package
 start_wine
-[[ "$action" == package ]] && exit 0
 rm -f "$retry_log"
 (cd "$root" && ctest --preset "windows-$arch")
 if [[ -f "$retry_log" ]]; then

@@ -39,10 +39,12 @@ protected:
         testing::removeSystemEnvironment("SDL_RENDER_DRIVER");
     }
 
-    static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {}) {
+    static std::unique_ptr<FrontEnd> open(std::vector<KeyCode> typeAhead = {},
+                                          std::optional<std::string> pictures = {}) {
         std::string error;
-        std::unique_ptr<FrontEnd> platform =
-            openWindowFrontEnd(FrontEndOptions{std::move(typeAhead)}, error);
+        std::unique_ptr<FrontEnd> platform = openWindowFrontEnd(
+            FrontEndOptions{std::move(typeAhead), Aspect::display, PictureShape::raw, pictures},
+            error);
         EXPECT_NE(platform, nullptr) << error;
         return platform;
     }
@@ -118,15 +120,14 @@ TEST_F(WindowFrontEndTest, ErrorMessageGoesToStandardOutputAndStaysUntilAKey) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error 6 at pgm-ctr: 462\n");
 }
 
+// Into the pictures folder, made when it is missing, whatever the current folder.
 TEST_F(WindowFrontEndTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
-    const std::filesystem::path folder =
+    const std::filesystem::path parent =
         std::filesystem::path(testing::scratchPath("window-shots"));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(parent);
+    const std::filesystem::path folder = parent / "Zerlo";
 
-    const auto platform = open();
+    const auto platform = open({}, folder.string());
     ASSERT_NE(platform, nullptr);
     Surface surface;
     for (int x = 0; x < screenWidth; ++x)
@@ -140,7 +141,6 @@ TEST_F(WindowFrontEndTest, ScreenshotKeysSaveNumberedPicturesOfTheScreen) {
     sdl().PushEvent(&chord);
     EXPECT_EQ(platform->takeKey(), (KeyCode{'s', 31})) << "the plain S is a key; the chord is not";
     EXPECT_EQ(platform->takeKey(), std::nullopt);
-    std::filesystem::current_path(before);
 
     for (const char* name : {"zerlo-0001.png", "zerlo-0002.png"}) {
         std::string error;

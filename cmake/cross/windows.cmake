@@ -14,8 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static libraries only: the .exe must not need the mingw run-time DLLs beside it.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Static libraries only: the .exe must need no DLL that Windows does not have. -static
+# takes the mingw run-time's static libraries; zlib, of which Debian has both, is asked for
+# as the static one (CMake's Windows platform prefers an import library, libz.dll.a, which
+# would make the program import zlib1.dll). The Windows suite's package test checks the
+# imports of everything the zip holds.
+set(ZLIB_USE_STATIC_LIBS ON)
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -static")
 # The same bytes from every build: no link time in the programs' and DLLs' headers, and
 # the source folder (the libraries' sources are under it) named "." in what the compiler

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "frontends/common/utf8.h"
 #include "frontends/system/system.h"
 
 namespace zerlo {
@@ -63,6 +64,12 @@ void FrontEnd::keepPicture() {
     if (surface_ == nullptr) return;
     if (!lastPicture_) lastPicture_ = std::make_unique<Surface>();
     *lastPicture_ = *surface_;
+}
+
+std::string defaultPicturesFolder() {
+    const std::string pictures = picturesFolder();
+    if (pictures.empty()) return ".";
+    return utf8Name(utf8Path(pictures) / "Zerlo");
 }
 
 bool debugOutputWanted() {

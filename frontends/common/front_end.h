@@ -20,6 +20,10 @@ namespace zerlo {
 // the libraries behind it report, which otherwise stay quiet.
 bool debugOutputWanted();
 
+// The Zerlo folder in the user's pictures folder (picturesFolder() of system.h), or the
+// current folder when the system names none.
+std::string defaultPicturesFolder();
+
 // A point over the 640 × 200 picture, in its pixel coordinates, unrounded: (x, y) is the
 // centre of pixel (x, y).
 struct PicturePoint {

@@ -1,6 +1,8 @@
 // What the command line tells a front-end.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/keyboard/key_code.h"
@@ -20,6 +22,9 @@ struct FrontEndOptions {
     Aspect aspect = Aspect::display;
     // The shape of the pictures the front-end saves itself (the window's keys).
     PictureShape picture = PictureShape::raw;
+    // The folder the front-end saves those pictures into (UTF-8), made when it is missing;
+    // none: defaultPicturesFolder() (front_end.h).
+    std::optional<std::string> pictures{};
 };
 
 }  // namespace zerlo

@@ -1,6 +1,7 @@
 // UTF-8, the encoding of terminal input and output and of keystroke scripts.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,15 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i);
 
 // Appends the UTF-8 form of a character.
 void appendUtf8(std::string& out, char32_t character);
+
+// A file name held as UTF-8 text, and back: the same on every system (a narrow path on
+// Windows would be read in the ANSI code page).
+inline std::filesystem::path utf8Path(const std::string& name) {
+    return std::u8string(name.begin(), name.end());
+}
+inline std::string utf8Name(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
 
 }  // namespace zerlo

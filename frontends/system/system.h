@@ -17,6 +17,11 @@ int systemMajorVersion();
 // The process's environment entries, as the system keeps them ("NAME=value" as a rule).
 std::vector<std::string> systemEnvironment();
 
+// The folder where the user keeps pictures (UTF-8): the system's Pictures folder on
+// Windows; on Linux the XDG pictures folder (~/.config/user-dirs.dirs, as xdg-user-dir
+// reads it, else $XDG_PICTURES_DIR), else the home folder; empty when there is none.
+std::string picturesFolder();
+
 // Waits for `duration`, giving the system its turn where it needs one (a web page).
 void systemSleep(std::chrono::nanoseconds duration);
 

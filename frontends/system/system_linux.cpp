@@ -6,11 +6,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "frontends/system/system.h"
 
 namespace zerlo {
+namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// XDG_PICTURES_DIR of user-dirs.dirs, whose lines are XDG_NAME_DIR="$HOME/folder" or
+// XDG_NAME_DIR="/folder" (with \" and \\ escaped); empty when it names none.
+std::string userDirsPictures(const std::string& home) {
+    const std::string config = environmentValue("XDG_CONFIG_HOME");
+    std::ifstream file((config.empty() ? home + "/.config" : config) + "/user-dirs.dirs");
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    std::string found;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with(key)) continue;
+        std::string value;
+        for (std::size_t i = key.size(); i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
+        }
+        if (value.starts_with("$HOME")) value = home + value.substr(5);
+        if (value.starts_with("/")) found = value;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string picturesFolder() {
+    const std::string home = environmentValue("HOME");
+    std::string folder = userDirsPictures(home);
+    if (folder.empty()) folder = environmentValue("XDG_PICTURES_DIR");
+    return folder.empty() ? home : folder;
+}
 
 int systemMajorVersion() {
     utsname name{};

@@ -26,6 +26,9 @@ EM_JS(int, hostSystemMajorVersion, (), {
 
 int systemMajorVersion() { return hostSystemMajorVersion(); }
 
+// The page saves its pictures through the browser's downloads.
+std::string picturesFolder() { return {}; }
+
 // In a web page a sleep must give the browser its turn (a program built with Asyncify).
 void systemSleep(std::chrono::nanoseconds duration) {
     if (emscripten_has_asyncify() != 0) {

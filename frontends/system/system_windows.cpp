@@ -5,6 +5,7 @@
 // After windows.h, whose types they use:
 #include <fcntl.h>
 #include <io.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <thread>
@@ -64,6 +65,28 @@ std::vector<std::string> systemEnvironment() {
     }
     FreeEnvironmentStringsW(block);
     return entries;
+}
+
+// The shell's libraries are loaded only here, for the window's pictures: a program that
+// imports them starts with the whole of the system's GUI libraries.
+std::string picturesFolder() {
+    using KnownFolderCall = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, wchar_t**);
+    using FreeCall = void(WINAPI*)(void*);
+    std::string ignored;
+    void* shell = loadSharedLibrary({"shell32.dll"}, ignored);
+    void* com = loadSharedLibrary({"ole32.dll"}, ignored);
+    if (shell == nullptr || com == nullptr) return {};
+    const auto knownFolder = reinterpret_cast<KnownFolderCall>(
+        reinterpret_cast<void (*)()>(sharedLibrarySymbol(shell, "SHGetKnownFolderPath")));
+    const auto release = reinterpret_cast<FreeCall>(
+        reinterpret_cast<void (*)()>(sharedLibrarySymbol(com, "CoTaskMemFree")));
+    if (knownFolder == nullptr || release == nullptr) return {};
+    wchar_t* folder = nullptr;
+    std::string result;
+    if (knownFolder(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
+        result = narrow(folder, std::wcslen(folder));
+    release(folder);
+    return result;
 }
 
 void systemSleep(std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); }

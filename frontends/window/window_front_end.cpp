@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "frontends/common/clock_check.h"
+#include "frontends/common/utf8.h"
 #include "frontends/picture/recording.h"
 #include "frontends/picture/screenshot.h"
 #include "frontends/picture/text_picture.h"
@@ -37,6 +38,7 @@ public:
         : FrontEnd(options.typeAhead),
           picture_(options.picture),
           aspect_(options.aspect),
+          pictures_(options.pictures),
           view_(std::move(view)),
           refreshInterval_(std::chrono::microseconds(1'000'000 / view_->refreshRate())) {
         view_->setTitle(baseTitle());
@@ -233,11 +235,12 @@ private:
     }
 
     // The picture as shown, in the shape of --picture, under the first free name
-    // zerlo-0001.png, zerlo-0002.png, ... in the current folder.
+    // zerlo-0001.png, zerlo-0002.png, ... in the pictures folder; the title says where.
     void saveScreenshot() {
         if (!view_) return;
-        const std::string name = freeName("png");
-        const std::string error = writeScreenshot(name, shownPicture(), picture_, aspect_);
+        std::string error;
+        const std::string name = freeName("png", error);
+        if (error.empty()) error = writeScreenshot(name, shownPicture(), picture_, aspect_);
         showNote(error.empty() ? "saved " + name : "cannot save " + name + ": " + error);
     }
 
@@ -248,9 +251,9 @@ private:
             endRecording();
             return;
         }
-        const std::string name = freeName("gif");
         std::string error;
-        recording_ = GifRecording::open(name, picture_, aspect_, error);
+        const std::string name = freeName("gif", error);
+        if (error.empty()) recording_ = GifRecording::open(name, picture_, aspect_, error);
         if (!recording_) {
             showNote("cannot record " + name + ": " + error);
             return;
@@ -276,19 +279,30 @@ private:
         noteUntil_.reset();
     }
 
-    // zerlo-0001.EXTENSION, zerlo-0002.EXTENSION, ...: the first that is not there.
-    static std::string freeName(const char* extension) {
+    // The pictures folder's zerlo-0001.EXTENSION, zerlo-0002.EXTENSION, ...: the first that
+    // is not there; the folder is made when it is missing (`error` says why it could not).
+    std::string freeName(const char* extension, std::string& error) {
+        // Asked for only now: on Windows the shell is loaded for it.
+        if (!pictures_) pictures_ = defaultPicturesFolder();
+        const std::filesystem::path folder = utf8Path(*pictures_);
+        std::error_code failure;
+        std::filesystem::create_directories(folder, failure);
+        if (failure) error = failure.message();
         char name[32];
+        std::filesystem::path path;
+        std::error_code ignored;
         for (int number = 1; number <= 9999; ++number) {
             std::snprintf(name, sizeof name, "zerlo-%04d.%s", number, extension);
-            std::error_code ignored;
-            if (!std::filesystem::exists(name, ignored)) break;
+            path = folder / name;
+            if (!std::filesystem::exists(path, ignored)) break;
         }
-        return name;
+        const std::filesystem::path whole = std::filesystem::absolute(path, ignored);
+        return utf8Name(whole.empty() ? path : whole);
     }
 
     PictureShape picture_;  // of the screenshots and recordings
     Aspect aspect_;
+    std::optional<std::string> pictures_;  // the folder they go into
     std::unique_ptr<WindowView> view_;
     KeyTranslator keyboard_{typeAhead_};
     std::unique_ptr<GifRecording> recording_;

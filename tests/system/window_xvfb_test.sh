@@ -26,8 +26,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# The window saves its screenshots and recordings in the current folder.
-cd "$work"
+# The window saves its screenshots and recordings in the Zerlo folder of the user's
+# pictures folder, which user-dirs.dirs names, whatever the current folder: the
+# program's home is a private one.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+# shellcheck disable=SC2016 # the file holds "$HOME" as it stands
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+pictures="$HOME/Bilder/Zerlo"
+cd /
 
 fail() {
   echo "FAIL: $*"
@@ -87,7 +94,7 @@ finish() {
 }
 
 # recording_named FILE: whether the window's title says it records into FILE.
-recording_named() { [[ "$(xdotool getwindowname "$window")" == *"recording $1"* ]]; }
+recording_named() { [[ "$(xdotool getwindowname "$window")" == *"recording $pictures/$1 "* ]]; }
 
 # shot FILE: the window's pixels.
 shot() {
@@ -123,7 +130,7 @@ differing="$(compare -metric AE "$work/ellipse-seen.png" "$work/ellipse-window.p
 [[ "$differing" == 0 ]] || fail "ellipse: the window differs from --picture seen in $differing pixels"
 echo "ok: the window shows exactly the picture that --picture seen saves"
 
-# Ctrl+Alt+R records what the window shows into zerlo-0001.gif in the current folder, until
+# Ctrl+Alt+R records what the window shows into zerlo-0001.gif in the pictures folder, until
 # pressed again; Ctrl+Alt+S then saves the picture the recording must end on. Each step is
 # waited for in the window, so that the recording holds a frame of each.
 "$zerlo" --headless --type $' 0.2,0,4,0,0,-1,è\nxyz' --screenshot "$work/typed-expected.png"
@@ -135,11 +142,11 @@ poll same_picture typed || fail "recording: the typed xyz differs in $(cat "$wor
 xdotool key BackSpace
 poll same_picture erased || fail "recording: the Backspace differs in $(cat "$work/erased.diff") pixels"
 xdotool key ctrl+alt+r ctrl+alt+s
-poll test -s "$work/zerlo-0001.png" || fail "recording: no screenshot after the recording"
-convert "$work/zerlo-0001.gif" -coalesce "$work/frame-%03d.png" || fail "recording: the GIF does not decode"
+poll test -s "$pictures/zerlo-0001.png" || fail "recording: no screenshot after the recording"
+convert "$pictures/zerlo-0001.gif" -coalesce "$work/frame-%03d.png" || fail "recording: the GIF does not decode"
 frames=("$work"/frame-*.png)
 ((${#frames[@]} >= 3)) || fail "recording: only ${#frames[@]} frames"
-differing="$(compare -metric AE "${frames[-1]}" "$work/zerlo-0001.png" null: 2>&1 || true)"
+differing="$(compare -metric AE "${frames[-1]}" "$pictures/zerlo-0001.png" null: 2>&1 || true)"
 [[ "$differing" == 0 ]] || fail "recording: the last frame differs from the window's picture in $differing pixels"
 echo "ok: Ctrl+Alt+R recorded ${#frames[@]} frames, the last one the window's picture"
 
@@ -214,10 +221,10 @@ orange_on_curve() {
 }
 poll orange_on_curve "$work/truecurve.png" || fail "true curve: orange pixels (count, worst F): $(cat "$work/orange.txt")"
 xdotool key ctrl+alt+s
-poll test -s "$work/zerlo-0002.png" || fail "true curve: no screenshot"
-differing="$(compare -metric AE "$work/truecurve-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
+poll test -s "$pictures/zerlo-0002.png" || fail "true curve: no screenshot"
+differing="$(compare -metric AE "$work/truecurve-expected.png" "$pictures/zerlo-0002.png" null: 2>&1 || true)"
 [[ "$differing" == 0 ]] || fail "true curve: the screenshot differs from the program's picture in $differing pixels"
-rm "$work/zerlo-0002.png"
+rm "$pictures/zerlo-0002.png"
 xdotool key ctrl+alt+t
 poll same_picture truecurve || fail "true curve: still shown after Ctrl+Alt+T"
 xdotool key n Return
@@ -236,13 +243,13 @@ poll window_seen || fail "seen: the window differs from --picture seen in $(cat 
 xdotool key ctrl+alt+r
 poll recording_named zerlo-0002.gif || fail "seen: no recording: $(xdotool getwindowname "$window")"
 xdotool key ctrl+alt+r ctrl+alt+s
-poll test -s "$work/zerlo-0002.png" || fail "seen: the screenshot key saved nothing"
-[[ "$(identify -format '%wx%h' "$work/zerlo-0002.png")" == 1280x960 ]] ||
-  fail "seen: the screenshot is $(identify -format '%wx%h' "$work/zerlo-0002.png")"
-differing="$(compare -metric AE "$work/seen-expected.png" "$work/zerlo-0002.png" null: 2>&1 || true)"
+poll test -s "$pictures/zerlo-0002.png" || fail "seen: the screenshot key saved nothing"
+[[ "$(identify -format '%wx%h' "$pictures/zerlo-0002.png")" == 1280x960 ]] ||
+  fail "seen: the screenshot is $(identify -format '%wx%h' "$pictures/zerlo-0002.png")"
+differing="$(compare -metric AE "$work/seen-expected.png" "$pictures/zerlo-0002.png" null: 2>&1 || true)"
 [[ "$differing" == 0 ]] || fail "seen: the screenshot key's picture differs from --screenshot in $differing pixels"
-poll test -s "$work/zerlo-0002.gif" || fail "seen: the recording was not saved"
-[[ "$(identify -format '%wx%h\n' "$work/zerlo-0002.gif" | head -n 1)" == 1280x960 ]] ||
+poll test -s "$pictures/zerlo-0002.gif" || fail "seen: the recording was not saved"
+[[ "$(identify -format '%wx%h\n' "$pictures/zerlo-0002.gif" | head -n 1)" == 1280x960 ]] ||
   fail "seen: the recording is not 1280 x 960"
 xdotool key n Return
 finish seen
