@@ -2,7 +2,7 @@
 // full of glyphs (every cell a table lookup) and one full of drawing (every cell braille).
 #include <benchmark/benchmark.h>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/text_cells.h"
 
 namespace zerlo::bench {

@@ -6,6 +6,7 @@
 # side of a ratio only.
 # Usage: bench/run.sh [repetitions]   (default 9)
 set -euo pipefail
+# shellcheck source=../scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 build="$root/build/bench"
 repetitions="${1:-9}"

@@ -2,7 +2,7 @@
 // frame it presents, and a recording with --picture seen on each frame it takes.
 #include <benchmark/benchmark.h>
 
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/seen_picture.h"
 
 namespace zerlo::bench {
 namespace {

@@ -13,13 +13,13 @@
 #include "cli/explanation_file.h"
 #include "cli/front_ends.h"
 #include "cli/options.h"
+#include "cli/pace.h"
 #include "cli/progress_line.h"
-#include "frontends/common/cell_reader.h"
-#include "frontends/common/pace.h"
-#include "frontends/common/recording.h"
-#include "frontends/common/screenshot.h"
-#include "frontends/common/system.h"
-#include "frontends/common/text_picture.h"
+#include "frontends/picture/cell_reader.h"
+#include "frontends/picture/recording.h"
+#include "frontends/picture/screenshot.h"
+#include "frontends/picture/text_picture.h"
+#include "frontends/system/system.h"
 #include "plotter/program.h"
 
 namespace zerlo {
@@ -32,7 +32,7 @@ constexpr int statusProgramError = 3;
 
 // The pace of a headless recording when none is given: the trace grows in the GIF as
 // it did on a fast 386.
-constexpr const char* defaultRecordingPace = "386";
+constexpr PeriodMachine defaultRecordingPace = PeriodMachine::fast386;
 
 // The program's messages, by C's streams: iostreams would bring their locales into the
 // page's program, a third of its code, for these lines alone.
@@ -117,12 +117,12 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
             return statusOutputError;
         }
     }
-    std::optional<std::string> pace = options.pace;
-    if (modelledTime && !pace) pace = defaultRecordingPace;
+    const PacedMachine* pace = options.pace;
+    if (modelledTime && pace == nullptr) pace = &pacedMachine(defaultRecordingPace);
     std::optional<Pacing> pacing;
     std::optional<ProgressLine> progress;
-    if (pace) {
-        const PacedMachine& machine = *findPacedMachine(*pace);
+    if (pace != nullptr) {
+        const PacedMachine& machine = *pace;
         pacing.emplace(*platform, machine, clock);
         platform.emplace(pacing->platform());
         // A long paced run with no picture to watch shows that it is alive.

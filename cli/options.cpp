@@ -7,8 +7,8 @@
 #include <span>
 
 #include "cli/front_ends.h"
+#include "cli/pace.h"
 #include "frontends/common/keystroke_script.h"
-#include "frontends/common/pace.h"
 #include "frontends/common/utf8.h"
 
 namespace zerlo {
@@ -128,11 +128,11 @@ bool applyPicture(const OptionRow&, Parsed& parsed, const std::string& shape, st
 }
 
 bool applyPace(const OptionRow&, Parsed& parsed, const std::string& machine, std::string& error) {
-    if (findPacedMachine(machine) == nullptr) {
+    parsed.options.pace = findPacedMachine(machine);
+    if (parsed.options.pace == nullptr) {
         error = "unknown machine for --pace: " + machine + " (" + pacedMachineNames() + ")";
         return false;
     }
-    parsed.options.pace = machine;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/pace.h"
 #include "frontends/common/front_end.h"
 
 namespace zerlo {
@@ -15,7 +16,7 @@ struct Options {
     std::optional<std::string> screenshotPath;  // "-" for standard output
     std::optional<std::string> textPath;        // "-" for standard output
     Aspect aspect = Aspect::display;
-    std::optional<std::string> pace;
+    const PacedMachine* pace = nullptr;  // nullptr: not paced
     std::optional<std::string> recordPath;
     PictureShape picture = PictureShape::raw;
     bool failOnError = false;  // a run-time error gives a status of its own

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frontends/common/pace.h"
+#include "cli/pace.h"
 #include "machine/platform.h"
 
 namespace zerlo {

@@ -5,7 +5,7 @@
 # (cli/CMakeLists.txt). In a cross build the tools run under the build's emulator.
 set(ZERLO_ICON_CROP 168 45 264 110)
 add_executable(zerlo_scale_picture "${PROJECT_SOURCE_DIR}/tools/scale_picture.cpp")
-target_link_libraries(zerlo_scale_picture PRIVATE zerlo_frontend_common)
+target_link_libraries(zerlo_scale_picture PRIVATE zerlo_frontend_picture)
 
 # zerlo_screen_picture(OUTPUT PROGRAM KEYS): the screen that the program target PROGRAM
 # draws headless for the keystroke script KEYS, as a PNG.

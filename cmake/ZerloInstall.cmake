@@ -127,27 +127,4 @@ install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${packaging}/copyright" "${made
   "${made}/screenshot.png"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-if(ZERLO_TESTS)
-  # --help, the man page and the README name the same options, environment settings and
-  # key names. The documents are the whole program's: a build without some front-end lacks
-  # its option.
-  if(TARGET zerlo_window AND TARGET zerlo_terminal)
-    add_test(NAME help_and_documents
-      COMMAND "${PROJECT_SOURCE_DIR}/tests/install/help_and_documents_test.sh" $<TARGET_FILE:zerlo>
-              "${made}/zerlo.1" "${PROJECT_SOURCE_DIR}/README.md")
-  endif()
-  # The install into a scratch DESTDIR: each file in its place, and the installed program
-  # draws the ellipse as the build tree's does.
-  # The man page made again, by the same command: the same bytes, dated as the changelog
-  # (or SOURCE_DATE_EPOCH) says, not by the day of the build.
-  add_test(NAME man_page_reproducible
-    COMMAND "${PROJECT_SOURCE_DIR}/tests/install/man_page_reproducible_test.sh" "${made}/zerlo.1"
-      "${ZERLO_SOURCE_DATE_EPOCH}" ${man_page_command})
-  add_test(NAME install_tree
-    COMMAND "${PROJECT_SOURCE_DIR}/tests/install/install_tree_test.sh" "${PROJECT_BINARY_DIR}"
-      "${CMAKE_INSTALL_PREFIX}" "${ZERLO_APP_ID}" "$<JOIN:${ZERLO_ICON_SIZES}, >"
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zerlo>)
-  set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
-endif()
-
 include("${CMAKE_CURRENT_LIST_DIR}/ZerloPackage.cmake")

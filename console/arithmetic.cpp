@@ -39,7 +39,7 @@ constexpr bool onlyPortableUnit = true;
 // its own: with link-time optimisation the load from its constant table folds away, and
 // the hot path has no indirect call.
 template <auto operation, typename... Operands>
-auto compute(ArithmeticThread& thread, ArithFlags& flags, Operands... operands) {
+auto compute(ArithmeticThread& thread, ArithFlags& flags, const Operands&... operands) {
     if constexpr (onlyPortableUnit) {
         if (thread.computingUnit == nullptr || thread.computingUnit == &portableUnit()) [[likely]]
             return (portableUnit().*operation)(operands..., flags);
@@ -64,6 +64,43 @@ inline void check(ArithmeticThread& thread, ArithFlags flags, OperationClass ope
     }
 }
 
+// An operation of the units' table: its place in ExtendedUnit and its fault class, both
+// from ZERLO_EXTENDED_OPERATIONS.
+template <auto unitMember, OperationClass operationFaultClass>
+struct UnitOperation {
+    static constexpr auto member = unitMember;
+    static constexpr OperationClass faultClass = operationFaultClass;
+};
+
+namespace unitOperation {
+#define ZERLO_UNIT_OPERATION(operation, faultClass, ...) \
+    constexpr UnitOperation<&ExtendedUnit::operation, OperationClass::faultClass> operation{};
+ZERLO_EXTENDED_OPERATIONS(ZERLO_UNIT_OPERATION)
+#undef ZERLO_UNIT_OPERATION
+}  // namespace unitOperation
+
+// An operation on the thread's unit, one step, its faults handed on as its fault class
+// says; `flags` receives what it raised. The operands go down by reference to the unit's
+// call: with a copy at each level GCC kept them in saved registers, which cost the exact
+// fast paths of + and storeSingle a few instructions a call.
+template <typename Operation, typename... Operands>
+auto operate(ArithmeticThread& thread, ArithFlags& flags, Operation, const Operands&... operands) {
+    const auto r = compute<Operation::member>(thread, flags, operands...);
+    check(thread, flags, Operation::faultClass);
+    return r;
+}
+
+template <typename Operation, typename... Operands>
+auto operate(ArithmeticThread& thread, Operation operation, const Operands&... operands) {
+    ArithFlags flags = 0;
+    return operate(thread, flags, operation, operands...);
+}
+
+template <typename Operation, typename... Operands>
+auto operate(Operation operation, const Operands&... operands) {
+    return operate(arithmeticThread(), operation, operands...);
+}
+
 }  // namespace
 
 void selectUnit(const ExtendedUnit& chosen) { choose(arithmeticThread(), chosen); }
@@ -85,13 +122,7 @@ ArithmeticSettings currentSettings() { return ArithmeticSettings{arithmeticThrea
 void setFaultRecorder(FaultRecorder* newRecorder) { recorder = newRecorder; }
 FaultRecorder* faultRecorder() { return recorder; }
 
-Extended widenNonFinite(Single value) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::fromSingle>(thread, flags, value);
-    check(thread, flags, OperationClass::other);
-    return r;
-}
+Extended widenNonFinite(Single value) { return operate(unitOperation::fromSingle, value); }
 
 Extended operator+(Extended a, Extended b) {
     ArithmeticThread& thread = arithmeticThread();
@@ -99,43 +130,16 @@ Extended operator+(Extended a, Extended b) {
         ++thread.steps;
         return *exact;
     }
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::add>(thread, flags, a, b);
-    check(thread, flags, OperationClass::arithmetic);
-    return r;
+    return operate(thread, unitOperation::add, a, b);
 }
 
-Extended operator-(Extended a, Extended b) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::subtract>(thread, flags, a, b);
-    check(thread, flags, OperationClass::arithmetic);
-    return r;
-}
+Extended operator-(Extended a, Extended b) { return operate(unitOperation::subtract, a, b); }
 
-Extended operator*(Extended a, Extended b) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::multiply>(thread, flags, a, b);
-    check(thread, flags, OperationClass::arithmetic);
-    return r;
-}
+Extended operator*(Extended a, Extended b) { return operate(unitOperation::multiply, a, b); }
 
-Extended operator/(Extended a, Extended b) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::divide>(thread, flags, a, b);
-    check(thread, flags, OperationClass::division);
-    return r;
-}
+Extended operator/(Extended a, Extended b) { return operate(unitOperation::divide, a, b); }
 
-Ordering orderByUnit(Extended a, Extended b) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Ordering r = compute<&ExtendedUnit::compare>(thread, flags, a, b);
-    check(thread, flags, OperationClass::arithmetic);
-    return r;
-}
+Ordering orderByUnit(Extended a, Extended b) { return operate(unitOperation::compare, a, b); }
 
 Single storeSingle(Extended value) {
     ArithmeticThread& thread = arithmeticThread();
@@ -143,35 +147,18 @@ Single storeSingle(Extended value) {
         ++thread.steps;
         return *rounded;
     }
-    ArithFlags flags = 0;
-    Single r = compute<&ExtendedUnit::toSingle>(thread, flags, value);
-    check(thread, flags, OperationClass::other);
-    return r;
+    return operate(thread, unitOperation::toSingle, value);
 }
 
 std::int16_t toInt16(Extended value, bool* outOfRange) {
-    ArithmeticThread& thread = arithmeticThread();
     ArithFlags flags = 0;
-    std::int16_t r = compute<&ExtendedUnit::toInt16>(thread, flags, value);
+    const std::int16_t r = operate(arithmeticThread(), flags, unitOperation::toInt16, value);
     if (outOfRange != nullptr) *outOfRange = (flags & flagInvalid) != 0;
-    check(thread, flags, OperationClass::integerStore);
     return r;
 }
 
-std::int32_t toInt32(Extended value) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    std::int32_t r = compute<&ExtendedUnit::toInt32>(thread, flags, value);
-    check(thread, flags, OperationClass::integerStore);
-    return r;
-}
+std::int32_t toInt32(Extended value) { return operate(unitOperation::toInt32, value); }
 
-Extended roundToIntegral(Extended value) {
-    ArithmeticThread& thread = arithmeticThread();
-    ArithFlags flags = 0;
-    Extended r = compute<&ExtendedUnit::roundToIntegral>(thread, flags, value);
-    check(thread, flags, OperationClass::other);
-    return r;
-}
+Extended roundToIntegral(Extended value) { return operate(unitOperation::roundToIntegral, value); }
 
 }  // namespace zerlo

@@ -91,7 +91,6 @@ int RunControl::runProcess(const std::function<void()>& program) {
     settings_ = readEnvironmentSettings(environment);
     const int osMajor = host_.osMajorVersion();
     state_.osMajor = static_cast<std::uint8_t>(osMajor < 0 ? 0 : (osMajor > 255 ? 255 : osMajor));
-    state_.processorClass = ProcessorClass::i80286OrLater;
 
     // "87": yes uses the processor's unit without testing, no the software arithmetic.
     const ExtendedUnit* native = nativeUnit();

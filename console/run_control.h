@@ -16,23 +16,16 @@ namespace zerlo {
 class Host;
 class Screen;
 
-enum class ProcessorClass : std::uint8_t { i8086, i80286OrLater };
-
-// The run's state as the original kept it. Fields marked "kept" are recorded at the start
-// and never read: on this machine nothing depends on them (the cursor shape of the
-// start-up text mode is the front-end's, and no check looks at the minor version or the
-// processor class).
+// The run's state: its errors, its exit code, the mode it started in and what the start-up
+// found.
 struct RunState {
     std::uint16_t pendingError = 0;
     std::uint16_t lastError = 0;
     std::uint32_t errorPosition = 0;
     std::uint16_t exitCode = 0;
     std::int16_t startMode = 3;
-    std::uint16_t startCursorShape = 0x0607;  // kept
     bool coprocessorPresent = false;
-    ProcessorClass processorClass = ProcessorClass::i80286OrLater;  // kept
     std::uint8_t osMajor = 0;
-    std::uint8_t osMinor = 0;  // kept
 };
 
 // The four settings; each yes, no, or not given. "HERC" and "VGA" are read as the original

@@ -44,7 +44,6 @@ void Screen::setMode(std::int16_t mode, std::uint16_t position) {
         wrapPending_ = false;
         display_.showGraphics(surface_);
     }
-    useTextColour(15);
     drawColour_ = 15;
     clip_ = ClipRect{};
 }
@@ -186,12 +185,6 @@ void Screen::drawCharacter(std::uint8_t code) {
     drawGlyph(cellPixels(surface_, row_, column_), glyphsInTextColour_[code], ~std::uint64_t{0});
     const char printed = static_cast<char>(code);
     notePrinted(surface_, row_, column_, std::string_view(&printed, 1));
-}
-
-void Screen::useTextColour(std::uint8_t colour) {
-    if (colour == textColour_) return;
-    textColour_ = colour;
-    glyphsInTextColour_ = glyphMasksInColour(colour);
 }
 
 void Screen::advanceCursor(bool moreFollows) {

@@ -56,7 +56,6 @@ public:
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     bool wrapPending() const { return wrapPending_; }
-    std::uint8_t textColour() const { return textColour_; }
     std::uint8_t drawColour() const { return drawColour_; }
     const ClipRect& clipRect() const { return clip_; }
     const Surface& surface() const { return surface_; }
@@ -69,7 +68,6 @@ public:
 private:
     bool writeWithinRow(Bytes text);
     void drawCharacter(std::uint8_t code);
-    void useTextColour(std::uint8_t colour);
     void advanceCursor(bool moreFollows);
     void resolveWrap();
     void scroll();
@@ -85,8 +83,8 @@ private:
     int row_ = 1;
     int column_ = 1;
     bool wrapPending_ = false;
-    std::uint8_t textColour_ = 15;
-    GlyphMasks glyphsInTextColour_ = glyphMasksInColour(textColour_);
+    // Text in graphics mode is drawn in colour 15, the one the program ever uses.
+    GlyphMasks glyphsInTextColour_ = glyphMasksInColour(15);
     GlyphRunStores glyphRunStores_ = widestGlyphRunStores();
     std::uint8_t textAttribute_ = 7;
     std::uint8_t drawColour_ = 15;

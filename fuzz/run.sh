@@ -8,6 +8,7 @@
 # are; a crash is saved there as crash-<hash> (copy it to fuzz/crashes/TARGET/ once fixed).
 # Further options go to libFuzzer, e.g. -jobs=4 -workers=4.
 set -euo pipefail
+# shellcheck source=../scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 target="${1:?usage: fuzz/run.sh TARGET [SECONDS] [LIBFUZZER_OPTION]...}"
 seconds="${2:-60}"
@@ -20,8 +21,7 @@ if [[ ! -d "$root/fuzz/corpus/$target" ]]; then
 fi
 # The test command builds every target first, then fuzzes them side by side.
 if [[ -z "${ZERLO_FUZZ_BUILT:-}" ]]; then
-  cmake --preset fuzz -S "$root" >/dev/null
-  cmake --build --preset fuzz --target "fuzz_$target" >/dev/null
+  build_preset fuzz --target "fuzz_$target" >/dev/null
 fi
 
 work="$build/work/$target"

@@ -41,9 +41,9 @@ for arch in amd64 i386 arm64; do
 done
 native="$scratch/amd64/usr/bin/zerlo"
 echo "--- the i386 package's program against the amd64 one's"
-"$root/tests/same_as_native_test.sh" "$native" "$scratch/i386/usr/bin/zerlo" || fail "i386 differs"
+"$root/tests/system/same_as_native_test.sh" "$native" "$scratch/i386/usr/bin/zerlo" || fail "i386 differs"
 echo "--- the arm64 package's program (under qemu) against the amd64 one's"
-"$root/tests/same_as_native_test.sh" "$native" /usr/bin/qemu-aarch64-static "$scratch/arm64/usr/bin/zerlo" ||
+"$root/tests/system/same_as_native_test.sh" "$native" /usr/bin/qemu-aarch64-static "$scratch/arm64/usr/bin/zerlo" ||
   fail "arm64 differs"
 
 echo "--- the Windows zips and installers"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: what several of them share. Sets `root`, the source folder.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -10,18 +11,34 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$ZERLO_JOBS}"
 # person's pace, not computing.
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$((ZERLO_JOBS + 2))}"
 
+# workflow PRESET: the workflow of that name in CMakePresets.json, from the source folder:
+# the preset configured, built and, where it has a suite, the suite run. The build's lines
+# of progress are left out.
+workflow() {
+  (cd "$root" && cmake --workflow --preset "$1") | sed -u '/^\[ *[0-9]*%\] /d'
+}
+
+# build_preset PRESET [ARG...]: the preset configured (quietly) and built, with ARGs for the
+# build (--target NAME...); the build's output is the caller's. cmake takes a build preset
+# from the presets file of the folder it runs in: both run in the source folder.
+build_preset() {
+  local preset="$1"
+  shift
+  (cd "$root" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@")
+}
+
 # The dev build's program (preset dev), which the browser and cross suites compare their
 # programs with. ensure_dev_program [TARGET...] builds the programs named (zerlo when none
 # is) that the dev build lacks.
 dev_build="$root/build/dev"
+# shellcheck disable=SC2034  # for the scripts that source this file
 dev_program="$dev_build/zerlo"
 ensure_dev_program() {
   local target missing=()
   for target in "${@:-zerlo}"; do [[ -x "$dev_build/$target" ]] || missing+=("$target"); done
   [[ ${#missing[@]} -eq 0 ]] && return 0
   echo "Building ${missing[*]} in $dev_build"
-  # (CMake reads its presets from the folder it runs in.)
-  (cd "$root" && cmake --preset dev >/dev/null && cmake --build --preset dev --target "${missing[@]}" >/dev/null)
+  build_preset dev --target "${missing[@]}" >/dev/null
 }
 
 # side_by_side KIND NAME...: KIND_run NAME for every name at once in the background, each

@@ -14,6 +14,7 @@
 # The suite compares the program with the native one, build/dev/zerlo (built when
 # missing). ZERLO_JOBS sets the parallel jobs.
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arch="${1:-}"
 action="${2:-test}"
@@ -24,7 +25,7 @@ case "$arch" in
   aarch64) debian_arch=arm64 compiler=g++-aarch64-linux-gnu ;;
   s390x) debian_arch=s390x compiler=g++-s390x-linux-gnu ;;
   *)
-    echo "usage: scripts/cross.sh i386|aarch64|s390x [build|run ARGS...]" >&2
+    echo "usage: scripts/cross.sh i386|aarch64|s390x|windows-x86_64|windows-i686 [build|install|run ARGS...]" >&2
     exit 2
     ;;
 esac
@@ -74,7 +75,8 @@ install_packages
 
 # The native program, for the test that the cross-built one writes the same files.
 ensure_dev_program
-cmake --preset "cross-$arch" -S "$root" >/dev/null
-cmake --build --preset "cross-$arch" >/dev/null
-[[ "$action" == build ]] && exit 0
-cd "$root" && ctest --preset "cross-$arch"
+if [[ "$action" == build ]]; then
+  build_preset "cross-$arch" >/dev/null
+else
+  workflow "cross-$arch"
+fi

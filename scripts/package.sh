@@ -6,6 +6,7 @@
 # presets' toolchains). Installs what the build needs first.
 # Usage: scripts/package.sh [ARCH [install]]   (install: install what the build needs only)
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 native="$(dpkg --print-architecture)"
 arch="${1:-$native}"

@@ -10,7 +10,7 @@ set -euo pipefail
 # What building and running the program need; packaging and the tests need the rest too.
 build_packages=(g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libboost-dev scdoc)
 package_packages=(dpkg-dev file)
-test_packages=(libgtest-dev libbenchmark-dev python3-jsonschema clang-format xvfb xdotool imagemagick x11-xserver-utils tmux clang
+test_packages=(libgtest-dev libbenchmark-dev python3-jsonschema clang-format shellcheck xvfb xdotool imagemagick x11-xserver-utils tmux clang
   libclang-rt-14-dev lintian desktop-file-utils appstream emscripten nodejs npm chromium brotli)
 # The web page (scripts/web.sh): WebAssembly by emscripten.
 web_packages=(cmake make emscripten nodejs python3 brotli libboost-dev)

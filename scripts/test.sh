@@ -7,50 +7,65 @@
 #        scripts/test.sh --help
 # ZERLO_JOBS sets the parallel jobs of builds and tests (default: nproc).
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# A build of CMakePresets.json configured, built and its ctest suite run (the preset's
-# test filter: all but the long checks).
-preset_suite() {
-  cmake --preset "$1" -S "$root" >/dev/null
-  cmake --build --preset "$1" >/dev/null
-  (cd "$root" && ctest --preset "$1")
-}
+# The stages in the order of the whole run, each a function stage_NAME, with what --help
+# says of it (a line that starts with a blank goes on with the one before).
+cross_arches=(i386 aarch64 s390x windows-x86_64 windows-i686)
+stage_lines=(
+  "format            every C++ file as clang-format writes it with .clang-format, and every"
+  "                  tracked shell script clean by shellcheck"
+  "normal            the dev build (GCC) and its suite, its program feeding browser and cross;"
+  "                  the release program holding none of the tests' code"
+  "browser           the WebAssembly build's suite under node, the page in headless Chromium"
+  "fuzz              each fuzz target for ZERLO_CI_FUZZ_SECONDS (20) under libFuzzer"
+  "sanitize          the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  "portable          the suite with the portable arithmetic only"
+  "clang             the suite built with clang"
+  "package           the Debian package through lintian, desktop-file-validate, appstreamcli"
+  "cross [ARCH...]   the cross suites (${cross_arches[*]};"
+  "                  all when none is named) side by side, each with its share of the jobs"
+  "release           the release's files (scripts/release.sh, on the builds of the stages"
+  "                  before) each tried as its users take it (scripts/check-release.sh)"
+)
+stages=()
+for line in "${stage_lines[@]}"; do [[ "$line" == " "* ]] || stages+=("${line%% *}"); done
 
-# The stages, each one function; `stages` is the order of the whole run.
-stages=(format normal browser fuzz sanitize portable clang package cross release)
-describe_stages() {
-  cat <<'TEXT'
-  format            every C++ file as clang-format writes it with .clang-format
-  normal            the dev build (GCC) and its suite; its program feeds browser and cross
-  browser           the WebAssembly build's suite under node, the page in headless Chromium
-  fuzz              each fuzz target for ZERLO_CI_FUZZ_SECONDS (20) under libFuzzer
-  sanitize          the suite under AddressSanitizer and UndefinedBehaviorSanitizer
-  portable          the suite with the portable arithmetic only
-  clang             the suite built with clang
-  package           the Debian package through lintian, desktop-file-validate, appstreamcli
-  cross [ARCH...]   the cross suites (i386, aarch64, s390x, windows-x86_64, windows-i686;
-                    all when none is named) side by side, each with its share of the jobs
-  release           the release's files (scripts/release.sh, on the builds of the stages
-                    before) each tried as its users take it (scripts/check-release.sh)
-TEXT
-}
-
-# A file that differs from .clang-format fails the run (clang-format -i FILE mends it).
+# A file that differs from .clang-format fails the run (clang-format -i FILE mends it), and
+# so does anything shellcheck finds in a shell script (.shellcheckrc holds its settings).
 stage_format() {
-  local files
+  local files scripts
   mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h')
   if ! (cd "$root" && clang-format --dry-run --Werror "${files[@]}"); then
     echo "these files differ from .clang-format: run clang-format -i on them" >&2
     return 1
   fi
   echo "${#files[@]} files formatted"
+  mapfile -t scripts < <(tracked_shell_scripts)
+  (cd "$root" && shellcheck --external-sources "${scripts[@]}")
+  echo "${#scripts[@]} shell scripts clean by shellcheck"
+}
+# The tracked files named *.sh or starting with a shell's #! line.
+tracked_shell_scripts() {
+  local file
+  git -C "$root" ls-files | while IFS= read -r file; do
+    if [[ "$file" == *.sh ]] || head -n 1 "$root/$file" | grep -qE '^#!.*[/ ](ba)?sh$'; then
+      echo "$file"
+    fi
+  done
 }
 
-stage_normal() { preset_suite dev; }
-stage_sanitize() { preset_suite sanitize; }
-stage_portable() { preset_suite portable; }
-stage_clang() { preset_suite clang; }
+# The dev build's suite, and the release program (scripts/run.sh's) checked for code that
+# only the tests use.
+stage_normal() {
+  workflow dev
+  workflow release
+  "$root/tests/system/no_test_code_test.sh" "$root/build/release/zerlo"
+}
+stage_sanitize() { workflow sanitize; }
+stage_portable() { workflow portable; }
+stage_clang() { workflow clang; }
 stage_package() { "$root/scripts/check-package.sh"; }
 stage_release() { "$root/scripts/release.sh" && "$root/scripts/check-release.sh"; }
 
@@ -60,8 +75,7 @@ stage_browser() { "$root/tests/browser/run.sh"; }
 # from its seed corpus, all side by side once they are built; the replays of the corpora
 # already ran in the suites' ctest.
 stage_fuzz() {
-  cmake --preset fuzz -S "$root" >/dev/null
-  cmake --build --preset fuzz >/dev/null
+  workflow fuzz
   side_by_side fuzz program number_scan number_text extended_units
 }
 fuzz_run() { ZERLO_FUZZ_BUILT=1 "$root/fuzz/run.sh" "$1" "${ZERLO_CI_FUZZ_SECONDS:-20}"; }
@@ -73,7 +87,7 @@ fuzz_summary() {
 # first, one at a time.
 stage_cross() {
   local arches=("$@") arch
-  [[ ${#arches[@]} -gt 0 ]] || arches=(i386 aarch64 s390x windows-x86_64 windows-i686)
+  [[ ${#arches[@]} -gt 0 ]] || arches=("${cross_arches[@]}")
   ensure_dev_program
   for arch in "${arches[@]}"; do "$root/scripts/cross.sh" "$arch" install; done
   # The Windows suites share the sources of their libraries, fetched once before they
@@ -108,7 +122,7 @@ run_stage() {
 case "${1:-}" in
   -h | --help)
     echo "Usage: scripts/test.sh [STAGE [ARG...]]... (no stage: all of them, in this order)"
-    describe_stages
+    printf '  %s\n' "${stage_lines[@]}"
     echo "ZERLO_JOBS sets the parallel jobs of builds and tests (default: nproc, here $(nproc))."
     exit 0
     ;;

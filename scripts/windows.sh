@@ -17,7 +17,7 @@
 # its 32-bit part, which runs the installer, a 32-bit program) and builds no test program.
 # The suite's run installs the test tools too, makes the zip and the installer as well
 # (build/dist/zerlo-VERSION-windows-ARCH.zip and …-setup.exe) and tries them under wine
-# (try_packages: tests/windows_package_test.sh, tests/windows_installer_test.sh). The
+# (try_packages: tests/system/windows_package_test.sh, tests/system/windows_installer_test.sh). The
 # uninstall entry names ZERLO_PUBLISHER as its publisher and ZERLO_HELP_LINK as its help
 # link, when set.
 # ARCH is x86_64 or i686 (scripts/cross.sh windows-ARCH runs the same). As root the
@@ -26,6 +26,7 @@
 # with the native one, build/dev/zerlo (built when missing), or the one named by
 # ZERLO_NATIVE_PROGRAM (then taken as it is). ZERLO_JOBS sets the parallel jobs.
 set -euo pipefail
+# shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 arch="${1:-}"
 action="${2:-test}"
@@ -52,14 +53,14 @@ package_name="zerlo-$version-windows-$arch"
 # such as the program's "87".
 export WINEPREFIX="$build/wine" WINEARCH="$wine_arch" WINEDEBUG=-all WINELOADER="$loader"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The tests run through tests/wine_emulator.sh, which starts a program again when wine's
+# The tests run through cmake/cross/wine_emulator.sh, which starts a program again when wine's
 # loader ended without starting it (it says how it knows); the retries are noted in
 # build/windows-ARCH/wine-retries.log. The build is given the emulator on its command line,
 # not by its preset: it is the wine set-up above, which this script runs wine with itself.
 retry_log="$build/wine-retries.log"
 emulator="/usr/bin/env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=-all;WINELOADER=$loader"
 emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;ZERLO_WINE_RETRY_LOG=$retry_log"
-emulator+=";$root/tests/wine_emulator.sh;$loader"
+emulator+=";$root/cmake/cross/wine_emulator.sh;$loader"
 
 start_wine() {
   mkdir -p "$WINEPREFIX"
@@ -73,28 +74,11 @@ if [[ "$action" == run ]]; then
   exec "$loader" "$build/zerlo.exe" "$@"
 fi
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
-# install_packages [PACKAGE...]: what building and packaging need, and the packages named.
+# install_packages [PACKAGE...]: what building and packaging need, and the packages named;
+# 32-bit wine is i386's, which setup.sh adds as an architecture.
 install_packages() {
   local wanted=("$compiler" libz-mingw-w64-dev libboost-dev wine "${wine_packages[@]}" nsis zip dpkg-dev cmake make "$@")
-  local missing=() package
-  for package in "${wanted[@]}"; do installed "$package" || missing+=("$package"); done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "The Windows $arch build needs these Debian packages, which are not installed:" >&2
-    echo "  ${missing[*]}" >&2
-    echo "(32-bit wine needs: sudo dpkg --add-architecture i386)" >&2
-    echo "Install them with: sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "$root/scripts/setup.sh" packages --arch i386 "${wanted[@]}"
 }
 
 # Debian's own source packages of the libraries, fetched with an apt set-up of this
@@ -210,18 +194,18 @@ package() {
 }
 
 # The zip and the installer in build/dist as a user takes them, as a clean Windows would
-# have them: the zip's programs (tests/windows_package_test.sh), then the installer in a
-# wine prefix of its own (tests/windows_installer_test.sh; the suite's prefix stays as it
+# have them: the zip's programs (tests/system/windows_package_test.sh), then the installer in a
+# wine prefix of its own (tests/system/windows_installer_test.sh; the suite's prefix stays as it
 # was).
 try_packages() {
   local tried="$build/wine-packages"
   rm -rf "$tried"
   echo "--- the zip under wine"
   WINEPREFIX="$tried/wine-zip" start_wine
-  WINEPREFIX="$tried/wine-zip" "$root/tests/windows_package_test.sh" \
+  WINEPREFIX="$tried/wine-zip" "$root/tests/system/windows_package_test.sh" \
     "$root/build/dist/$package_name.zip" "$native" "$loader" "$triple-objdump"
   echo "--- the installer under wine"
-  WINEPREFIX="$tried/wine-installer" "$root/tests/windows_installer_test.sh" \
+  WINEPREFIX="$tried/wine-installer" "$root/tests/system/windows_installer_test.sh" \
     "$root/build/dist/$package_name-setup.exe" "$native" "$loader"
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/text_cells.h"
 
 #include "support/cell_codes.h"

@@ -42,11 +42,13 @@ TEST(Classification, VerdictOnRow20) {
 TEST(Classification, EmptyLineIsAllZeroAndTheCurveCoversTheVerdict) {
     // Every grid point is lit, from pixel column 100 (text column 13) on.
     const auto run = runScript(" \n");
+    ASSERT_NE(run.picture, nullptr);
     EXPECT_EQ(rowText(*run.picture, 20).substr(0, 12), "parabola deg");
 }
 
 TEST(Classification, ANewVerdictOverwritesOnlyAsFarAsItReaches) {
     const auto run = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\n");
+    ASSERT_NE(run.picture, nullptr);
     EXPECT_EQ(rowText(*run.picture, 20).substr(0, 21), "parabola non degenere");
     const auto degenerate = runScript(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,0,0\n");
     EXPECT_EQ(degenerate.picture ? rowText(*degenerate.picture, 20).substr(0, 21) : "",

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "cli/front_ends.h"
-#include "frontends/common/gif_file.h"
-#include "frontends/common/png_file.h"
-#include "frontends/common/system.h"
-#include "frontends/common/text_picture.h"
+#include "frontends/picture/gif_file.h"
+#include "frontends/picture/png_file.h"
+#include "frontends/picture/text_picture.h"
+#include "frontends/system/system.h"
 #include "support/child_process.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"
 #include "support/scratch_file.h"
+#include "support/test_system.h"
 
 namespace zerlo {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"
 #include "support/test_console.h"

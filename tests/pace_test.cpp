@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/pace.h"
 #include "console/arithmetic.h"
 #include "console/console.h"
-#include "frontends/common/pace.h"
 #include "frontends/headless/headless_front_end.h"
 #include "plotter/program.h"
 #include "support/headless_run.h"
@@ -75,6 +76,11 @@ TEST(Pace, MachinesByName) {
     EXPECT_NE(findPacedMachine("pc"), nullptr);
     EXPECT_EQ(findPacedMachine("vax"), nullptr);
     EXPECT_EQ(pacedMachineNames(), "pc, at, 386");
+    // The named machines are the table's rows, the one the name finds.
+    for (const auto& [machine, name] :
+         {std::pair{PeriodMachine::pc, "pc"}, std::pair{PeriodMachine::at, "at"},
+          std::pair{PeriodMachine::fast386, "386"}})
+        EXPECT_EQ(&pacedMachine(machine), findPacedMachine(name)) << name;
 }
 
 }  // namespace

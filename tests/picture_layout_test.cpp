@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frontends/common/picture_layout.h"
-#include "frontends/common/text_picture.h"
+#include "frontends/picture/picture_layout.h"
+#include "frontends/picture/text_picture.h"
 #include "machine/display/font.h"
 #include "machine/display/text_cells.h"
 

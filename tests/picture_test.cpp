@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/text_cells.h"
 #include "support/golden_files.h"
 #include "support/headless_run.h"
@@ -50,6 +50,7 @@ bool cellHoldsText(int y) {
 
 TEST(Trace, AllZeroCoefficientsLightEveryGridPoint) {
     const auto run = runScript(" 0,0,0,0,0,0\n");
+    ASSERT_NE(run.picture, nullptr);
     const Surface& s = *run.picture;
     for (int y = 1; y < screenHeight; ++y) {
         if (cellHoldsText(y)) continue;
@@ -64,6 +65,7 @@ TEST(Trace, AllZeroCoefficientsLightEveryGridPoint) {
 
 TEST(Trace, NoRealPointPlotsNothingButTheProgressRunsToTheEnd) {
     const auto run = runScript(" 1,0,1,0,0,1\n");
+    ASSERT_NE(run.picture, nullptr);
     const Surface& s = *run.picture;
     for (int y = 24; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
@@ -78,6 +80,7 @@ TEST(Trace, NoRealPointPlotsNothingButTheProgressRunsToTheEnd) {
 
 TEST(Trace, TheEllipseLiesAroundTheOrigin) {
     const auto run = runScript(" 0.2,0,4,0,0,-1\n");
+    ASSERT_NE(run.picture, nullptr);
     const Surface& s = *run.picture;
     int left = screenWidth, right = 0, top = screenHeight, bottom = 0;
     for (int y = 24; y < 150; ++y) {

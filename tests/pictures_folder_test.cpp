@@ -9,11 +9,15 @@
 #include <string>
 
 #include "frontends/common/front_end.h"
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 #include "support/scratch_file.h"
+#include "support/test_system.h"
 
 namespace zerlo {
 namespace {
+
+using testing::removeSystemEnvironment;
+using testing::setSystemEnvironment;
 
 struct PicturesCase {
     const char* name;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 #include "machine/display/palette.h"
 #include "machine/display/surface.h"
 #include "support/scratch_file.h"

@@ -6,13 +6,13 @@
 #include <numeric>
 #include <string>
 
-#include "frontends/common/gif_file.h"
-#include "frontends/common/pace.h"
-#include "frontends/common/png_file.h"
-#include "frontends/common/recording.h"
-#include "frontends/common/seen_picture.h"
-#include "frontends/common/text_picture.h"
+#include "cli/pace.h"
 #include "frontends/headless/headless_front_end.h"
+#include "frontends/picture/gif_file.h"
+#include "frontends/picture/png_file.h"
+#include "frontends/picture/recording.h"
+#include "frontends/picture/seen_picture.h"
+#include "frontends/picture/text_picture.h"
 #include "plotter/program.h"
 #include "support/child_process.h"
 #include "support/scratch_file.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frontends/common/cell_reader.h"
+#include "frontends/picture/cell_reader.h"
 #include "frontends/common/utf8.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/terminal/terminal_frame.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "frontends/browser/browser_keys.h"
-#include "frontends/common/cell_reader.h"
 #include "frontends/common/clock_check.h"
-#include "frontends/common/picture_layout.h"
-#include "frontends/common/seen_picture.h"
-#include "frontends/common/text_picture.h"
 #include "frontends/common/utf8.h"
+#include "frontends/picture/cell_reader.h"
+#include "frontends/picture/picture_layout.h"
+#include "frontends/picture/seen_picture.h"
+#include "frontends/picture/text_picture.h"
 #include "machine/display/codepage437.h"
 #include "machine/display/palette.h"
 

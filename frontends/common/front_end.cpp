@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "frontends/common/system.h"
 #include "frontends/common/utf8.h"
+#include "frontends/system/system.h"
 
 namespace zerlo {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontends/common/front_end_options.h"
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 #include "machine/platform.h"
 
 namespace zerlo {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frontends/common/cell_reader.h"
 #include "frontends/common/utf8.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/codepage437.h"
 #include "machine/display/text_cells.h"
 

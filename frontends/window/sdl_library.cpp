@@ -1,6 +1,6 @@
 #include "frontends/window/sdl_library.h"
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 
 namespace zerlo {
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "frontends/common/clock_check.h"
-#include "frontends/common/recording.h"
-#include "frontends/common/screenshot.h"
-#include "frontends/common/text_picture.h"
 #include "frontends/common/utf8.h"
+#include "frontends/picture/recording.h"
+#include "frontends/picture/screenshot.h"
+#include "frontends/picture/text_picture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_view.h"
 

@@ -1,6 +1,6 @@
 #include "frontends/window/window_system_size.h"
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 #include "frontends/window/sdl_library.h"
 
 // Last: Xlib's macros (None, Status, Bool, ...) would clash with the names above.

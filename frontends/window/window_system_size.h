@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "frontends/common/picture_layout.h"
+#include "frontends/picture/picture_layout.h"
 
 namespace zerlo {
 

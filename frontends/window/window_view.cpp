@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "frontends/common/front_end.h"
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_system_size.h"
 #include "machine/display/palette.h"

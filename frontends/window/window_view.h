@@ -1,4 +1,4 @@
-// The window and what it shows: the 640 × 200 picture as seen (frontends/common/
+// The window and what it shows: the 640 × 200 picture as seen (frontends/picture/
 // seen_picture.h), at the largest size of its shape the window holds, centred on black.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 #include "frontends/common/front_end.h"
 #include "frontends/common/front_end_options.h"
-#include "frontends/common/picture_layout.h"
-#include "frontends/common/seen_picture.h"
+#include "frontends/picture/picture_layout.h"
+#include "frontends/picture/seen_picture.h"
 #include "machine/display/surface.h"
 
 namespace zerlo {

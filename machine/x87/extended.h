@@ -45,10 +45,12 @@ inline constexpr ArithFlags flagInexact = 0x20;
 
 enum class Ordering : std::uint8_t { less, equal, greater, unordered };
 
-// The operations of a unit, X(name, result, operand types...), each also taking the
-// ArithFlags& into which it ORs the exception flags it raises. The order is fixed: the
-// fuzz corpus names operations by their place in it, and the differential test seeds its
-// cases by it.
+// The operations of a unit, X(name, fault class, result, operand types...), each also
+// taking the ArithFlags& into which it ORs the exception flags it raises. The fault class
+// is the class of operation a fault of it is reported as (an OperationClass of the
+// console's arithmetic: integerStore, division, arithmetic or other). The order is fixed:
+// the fuzz corpus names operations by their place in it, and the differential test seeds
+// its cases by it.
 //   add, subtract, multiply, divide: a op b, one rounding.
 //   roundToIntegral: to the nearest integral value, ties to even, as FRNDINT.
 //   compare: as FCOM; a NaN operand gives unordered and raises invalid.
@@ -56,17 +58,17 @@ enum class Ordering : std::uint8_t { less, equal, greater, unordered };
 //   toSingle: as FSTP m32, one rounding; overflow raises overflow (result infinity).
 //   toInt16, toInt32: as FISTP m16 / m32, ties to even; out of range or NaN raises invalid
 //     and gives the integer indefinite (the most negative value).
-#define ZERLO_EXTENDED_OPERATIONS(X)          \
-    X(add, Extended, Extended, Extended)      \
-    X(subtract, Extended, Extended, Extended) \
-    X(multiply, Extended, Extended, Extended) \
-    X(divide, Extended, Extended, Extended)   \
-    X(roundToIntegral, Extended, Extended)    \
-    X(compare, Ordering, Extended, Extended)  \
-    X(fromSingle, Extended, Single)           \
-    X(toSingle, Single, Extended)             \
-    X(toInt16, std::int16_t, Extended)        \
-    X(toInt32, std::int32_t, Extended)
+#define ZERLO_EXTENDED_OPERATIONS(X)                      \
+    X(add, arithmetic, Extended, Extended, Extended)      \
+    X(subtract, arithmetic, Extended, Extended, Extended) \
+    X(multiply, arithmetic, Extended, Extended, Extended) \
+    X(divide, division, Extended, Extended, Extended)     \
+    X(roundToIntegral, other, Extended, Extended)         \
+    X(compare, arithmetic, Ordering, Extended, Extended)  \
+    X(fromSingle, other, Extended, Single)                \
+    X(toSingle, other, Single, Extended)                  \
+    X(toInt16, integerStore, std::int16_t, Extended)      \
+    X(toInt32, integerStore, std::int32_t, Extended)
 
 // One implementation of the operations. Every function rounds to nearest, ties to even,
 // at 64-bit precision, and takes any 80-bit pattern as the 387 and its successors do
@@ -74,7 +76,8 @@ enum class Ordering : std::uint8_t { less, equal, greater, unordered };
 // faulting operands are those of the x87 with every exception masked.
 struct ExtendedUnit {
     const char* name;
-#define ZERLO_EXTENDED_MEMBER(operation, Result, ...) Result (*operation)(__VA_ARGS__, ArithFlags&);
+#define ZERLO_EXTENDED_MEMBER(operation, faultClass, Result, ...) \
+    Result (*operation)(__VA_ARGS__, ArithFlags&);
     ZERLO_EXTENDED_OPERATIONS(ZERLO_EXTENDED_MEMBER)
 #undef ZERLO_EXTENDED_MEMBER
 };

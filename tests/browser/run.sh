@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# The WebAssembly build's tests: the core suite under node (preset wasm, build/wasm), then the page in
-# headless Chromium against the native program (node --test, page.test.mjs) on each build
-# of the program (presets wasm-page and wasm-page-jspi, by scripts/web.sh), and on one that
-# checks the Asyncify list (preset wasm-page-check).
+# The WebAssembly build's tests: the core suite under node (preset wasm, build/wasm), the
+# server of scripts/web.sh serve, then the page in headless Chromium against the native
+# program (node --test, page.test.mjs) on each build of the program (presets wasm-page and
+# wasm-page-jspi, by scripts/web.sh), and on one that checks the Asyncify list (preset
+# wasm-page-check).
 # Usage: tests/browser/run.sh   (the native program: ZERLO_NATIVE, default build/dev/zerlo,
 # built when missing)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=../../scripts/common.sh
 source "$here/../../scripts/common.sh"
 
 echo "=== WebAssembly build, core tests under node"
-cmake --preset wasm -S "$root" >/dev/null 2>&1
-cmake --build --preset wasm >/dev/null
-(cd "$root" && ctest --preset wasm)
+workflow wasm
+
+echo "=== the page's server, tools/serve_page.py"
+python3 "$here/serve_page_test.py"
 
 echo "=== the page in headless Chromium"
 native="${ZERLO_NATIVE:-$dev_program}"
@@ -37,10 +40,9 @@ echo "--- zerlo-scalar"
 # stops the run at the wait. Every name on it must still be in the program.
 echo "=== the Asyncify list, by the page's tests on a build with Asyncify's assertions"
 check="$root/build/wasm-page-check"
-cmake --preset wasm-page-check -S "$root" >/dev/null
 # Linked again each time, for the link's own messages about the list.
 rm -f "$check/zerlo.js"
-if ! link="$(cmake --build --preset wasm-page-check 2>&1)"; then
+if ! link="$(build_preset wasm-page-check 2>&1)"; then
   echo "$link" >&2
   exit 1
 fi

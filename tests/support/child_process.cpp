@@ -7,7 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "frontends/common/system.h"
+#include "frontends/system/system.h"
+#include "support/test_system.h"
 
 namespace zerlo::testing {
 namespace {

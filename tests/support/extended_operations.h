@@ -41,7 +41,7 @@ struct OperationInfo {
 };
 
 inline constexpr OperationInfo operations[] = {
-#define ZERLO_OPERATION_INFO(operation, Result, ...) \
+#define ZERLO_OPERATION_INFO(operation, faultClass, Result, ...) \
     {Operation::operation, #operation, operandsOf<__VA_ARGS__>(), std::is_same_v<Result, Extended>},
     ZERLO_EXTENDED_OPERATIONS(ZERLO_OPERATION_INFO)
 #undef ZERLO_OPERATION_INFO

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "frontends/common/png_file.h"
+#include "frontends/picture/png_file.h"
 #include "machine/display/palette.h"
 
 namespace zerlo::testing {

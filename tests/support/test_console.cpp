@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "frontends/common/cell_reader.h"
 #include "frontends/common/keystroke_script.h"
+#include "frontends/picture/cell_reader.h"
 #include "machine/display/font.h"
 
 namespace zerlo::testing {
