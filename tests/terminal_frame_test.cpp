@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "frontends/picture/cell_reader.h"
 #include "frontends/common/utf8.h"
 #include "frontends/headless/headless_front_end.h"
+#include "frontends/picture/cell_reader.h"
 #include "frontends/terminal/terminal_frame.h"
 #include "machine/display/font.h"
 #include "machine/display/text_cells.h"
