@@ -260,8 +260,8 @@ TEST(CommandLine, AFullStandardOutputGivesStatus1) {
         std::vector<std::string> command = testing::zerloCommand();
         command.insert(command.end(), arguments.begin(), arguments.end());
         const std::string errPath = testing::scratchPath("full.err");
-        const ChildProcessEnd end = runChildProcess(command, {"PATH=/usr/bin:/bin"}, "/dev/full",
-                                                    errPath, std::chrono::seconds(540));
+        const testing::ChildProcessEnd end = testing::runChildProcess(
+            command, {"PATH=/usr/bin:/bin"}, "/dev/full", errPath, std::chrono::seconds(540));
         std::ifstream errFile(errPath);
         const std::string err{std::istreambuf_iterator<char>(errFile), {}};
         EXPECT_TRUE(end.exited) << arguments[0];
