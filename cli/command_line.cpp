@@ -132,10 +132,9 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
         }
     }
 
-    // The plain run where no one wants the passes explained: the page's program, whose
-    // waits suspend the frames on their way (frontends/browser/asyncify_functions.txt).
+    // The plain run where no one wants the passes explained.
     const bool explained =
-        explanationBuilt() && (explanation != nullptr || frontEnd.showsTrueCurves());
+        explanation != nullptr || frontEnd.showsTrueCurves() || frontEnd.showsExplanations();
     const int exitCode =
         explained ? runExplained(*platform, frontEnd, explanation.get()) : runProgram(*platform);
     progress.reset();

@@ -9,23 +9,24 @@
 
 namespace zerlo {
 
-bool explanationBuilt() { return true; }
-
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation) {
     return explain::runRecorded(platform, [&](const explain::PassRecord& pass) {
         const explain::PassAnalysis analysis = explain::analysePass(pass);
         if (explanation != nullptr)
             explanation->write(explanation->json() ? explain::explainJson(analysis)
                                                    : explain::explainText(analysis));
-        if (!frontEnd.showsTrueCurves() || !analysis.finite) return;
-        std::vector<PicturePoint> curve;
-        for (const explain::CurveSample& sample :
-             explain::curveSamples(explain::coefficientDoubles(pass.coefficients), analysis.kind,
-                                   analysis.geometry)) {
-            const explain::Point pixel = explain::pixelOf(sample.at);
-            curve.push_back(PicturePoint{pixel.x, pixel.y});
+        // The curve first: a front-end that shows both has the pass whole with its analysis.
+        if (frontEnd.showsTrueCurves() && analysis.finite) {
+            std::vector<PicturePoint> curve;
+            for (const explain::CurveSample& sample :
+                 explain::curveSamples(explain::coefficientDoubles(pass.coefficients),
+                                       analysis.kind, analysis.geometry)) {
+                const explain::Point pixel = explain::pixelOf(sample.at);
+                curve.push_back(PicturePoint{pixel.x, pixel.y});
+            }
+            frontEnd.addTrueCurve(std::move(curve));
         }
-        frontEnd.addTrueCurve(std::move(curve));
+        if (frontEnd.showsExplanations()) frontEnd.addExplanation(explain::explainJson(analysis));
     });
 }
 

@@ -1,6 +1,5 @@
 // The --explain output: the analysis of each pass, written as the pass ends, or when the
-// run has ended where the display is on standard output. The page's build has none
-// (explanation_unavailable.cpp): its program stays as small as it was.
+// run has ended where the display is on standard output.
 #pragma once
 
 #include <cstdio>
@@ -14,12 +13,9 @@ namespace zerlo {
 
 class ExplanationFile;
 
-// Whether this build explains passes (the page's does not).
-bool explanationBuilt();
-
 // Runs the program on the platform of the front-end, and after each pass writes its
-// analysis to `explanation` (when given) and hands its true curve to the front-end (when
-// it shows one).
+// analysis to `explanation` (when given) and hands the front-end its true curve and its
+// analysis as JSON (when it shows them).
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation);
 
 class ExplanationFile {

@@ -44,13 +44,13 @@ struct KindRow {
     bool curve;
 };
 constexpr KindRow kindRows[] = {
-    {"circle", "circle", true},
-    {"real_ellipse", "real ellipse", true},
-    {"imaginary_ellipse", "imaginary ellipse (no real point)", false},
+    {"circle", "a circle", true},
+    {"real_ellipse", "a real ellipse", true},
+    {"imaginary_ellipse", "an imaginary ellipse (no real point)", false},
     {"single_point", "a single point", false},
-    {"hyperbola", "hyperbola", true},
+    {"hyperbola", "a hyperbola", true},
     {"crossing_lines", "two crossing lines", true},
-    {"parabola", "parabola", true},
+    {"parabola", "a parabola", true},
     {"parallel_lines", "two parallel lines", true},
     {"double_line", "one double line", true},
     {"imaginary_parallel_lines", "two imaginary parallel lines (no real point)", false},

@@ -35,7 +35,7 @@ struct Determinants {
 Determinants determinants(const ExactCoefficients& a);
 ConicKind conicKind(const ExactCoefficients& a);
 
-// "real ellipse", "two crossing lines", …; and its name in the JSON output.
+// "a real ellipse", "two crossing lines", …; and its name in the JSON output.
 std::string_view kindName(ConicKind kind);
 std::string_view kindKey(ConicKind kind);
 // Whether the kind has real points but is neither the whole plane nor one point.

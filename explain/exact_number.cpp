@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 namespace zerlo::explain {
 namespace {
@@ -13,6 +14,25 @@ Rational powerOfTwo(int exponent) {
 }
 
 Integer powerOfTen(unsigned exponent) { return boost::multiprecision::pow(Integer(10), exponent); }
+
+// The decimal digits of a non-negative integer, 18 at a time by the library's division
+// (Integer::str() goes through the C++ locale, which would triple the page's program).
+std::string digitsOf(Integer n) {
+    static const Integer chunk = powerOfTen(18);
+    std::vector<std::uint64_t> chunks;  // the lowest first
+    while (n >= chunk) {
+        Integer quotient, remainder;
+        boost::multiprecision::divide_qr(n, chunk, quotient, remainder);
+        chunks.push_back(remainder.convert_to<std::uint64_t>());
+        n = std::move(quotient);
+    }
+    std::string text = std::to_string(n.convert_to<std::uint64_t>());
+    for (auto at = chunks.rbegin(); at != chunks.rend(); ++at) {
+        const std::string digits = std::to_string(*at);
+        text += std::string(18 - digits.size(), '0') + digits;
+    }
+    return text;
+}
 
 // ⌊log2 |value|⌋ of a non-zero value.
 int binaryExponent(const Rational& value) {
@@ -54,7 +74,7 @@ std::optional<Digits> exactDigits(const Rational& value) {
     if (d != 1) return std::nullopt;
     const unsigned places = std::max(twos, fives);
     const Integer scaled = abs(numerator(value)) * powerOfTen(places) / denominator(value);
-    std::string text = scaled.str();
+    std::string text = digitsOf(scaled);
     const int exponent = static_cast<int>(text.size()) - static_cast<int>(places);
     while (!text.empty() && text.back() == '0') text.pop_back();
     return Digits{text, exponent};
@@ -80,7 +100,7 @@ Digits roundedDigits(const Rational& value, int count) {
         n = low;
         ++exponent;
     }
-    std::string text = n.str();
+    std::string text = digitsOf(n);
     while (!text.empty() && text.back() == '0') text.pop_back();
     return Digits{text, exponent};
 }

@@ -218,8 +218,9 @@ std::string jsonScan(const ScanCoverage& s) {
     const auto part = [](const MissedPart& p) {
         return "{\"from\":" + jsonPoint(p.from) + ",\"to\":" + jsonPoint(p.to) +
                ",\"length\":" + jsonNumber(p.length) + ",\"reason\":\"" +
-               std::string(missReasonKey(p.reason)) + "\",\"steepest\":" + jsonNumber(p.steepest) +
-               "}";
+               std::string(missReasonKey(p.reason)) +
+               "\",\"reason_text\":" + jsonString(missReasonText(p.reason)) +
+               ",\"steepest\":" + jsonNumber(p.steepest) + "}";
     };
     return "{\"lit\":" + std::to_string(s.lit) +
            ",\"lit_on_screen\":" + std::to_string(s.litOnScreen) +

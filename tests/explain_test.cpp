@@ -282,7 +282,6 @@ public:
 };
 
 TEST(Explain, TheFrontEndGetsEachPassesTrueCurveInPicturePixels) {
-    if (!explanationBuilt()) GTEST_SKIP() << "the page's build explains no passes";
     std::string output;
     CurveTaker frontEnd(testing::keysOf(" 0.2,0,4,0,0,-1\ns\n1,0,0,0,-1,0\nn\n"), {}, &output);
     EXPECT_EQ(runExplained(frontEnd.platform(), frontEnd, nullptr), 0);

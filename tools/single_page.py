@@ -27,5 +27,6 @@ for line in ('<link rel="manifest" href="manifest.webmanifest">\n',
     page = page.replace(line, "")
 page = page.replace('<script src="zerlo-calls.js"></script>',
                     script(files) + "\n" + script(embedded["zerlo-calls.js"]))
+page = page.replace('<script src="zerlo-why.js"></script>', script(read("zerlo-why.js")))
 page = page.replace('<script src="zerlo-page.js"></script>', script(read("zerlo-page.js")))
 open(os.path.join(web, "zerlo.html"), "w", encoding="utf-8").write(page)

@@ -49,6 +49,13 @@ EM_JS(void, pageStarted, (), { Module.zerloPage.started(); });
 EM_JS(void, pageWriteOutput, (const char* text, int length),
       { Module.zerloPage.writeOutput(UTF8ToString(text, length)); });
 
+// What the page shows of a pass that has ended, in its "Why?" panel and over the picture:
+// its analysis as JSON, and its true curve as `count` x, y pairs of picture pixels.
+EM_JS(void, pageExplanation, (const char* json, int length, const double* curve, int count), {
+    Module.zerloPage.explanation(UTF8ToString(json, length),
+                                 HEAPF64.slice(curve >> 3, (curve >> 3) + 2 * count));
+});
+
 // The program's state (machine/platform.h), with the number of passes begun: each a line of
 // coefficients read.
 EM_JS(void, pageState, (int step, int position, int error, int passes), {
@@ -157,6 +164,19 @@ public:
                   passes_);
     }
 
+    // The curve is sent with the analysis that follows it.
+    bool showsTrueCurves() const override { return inPage() != 0; }
+    void addTrueCurve(std::vector<PicturePoint> curve) override {
+        curve_.clear();
+        for (const PicturePoint& point : curve) curve_.insert(curve_.end(), {point.x, point.y});
+    }
+    bool showsExplanations() const override { return inPage() != 0; }
+    void addExplanation(const std::string& json) override {
+        pageExplanation(json.data(), static_cast<int>(json.size()), curve_.data(),
+                        static_cast<int>(curve_.size() / 2));
+        curve_.clear();
+    }
+
     void stop() { requestStop(); }
     BrowserKeyboard& keyboard() { return keyboard_; }
     // The keys of the session up to the coefficients' line of its last pass.
@@ -190,6 +210,7 @@ private:
     static inline BrowserFrontEnd* current_ = nullptr;
 
     BrowserKeyboard keyboard_{typeAhead_};
+    std::vector<double> curve_;  // the true curve of the pass whose analysis comes next
     Surface textPicture_;
     bool changed_ = true;
     ClockCheck<1024> clockCheck_;
@@ -318,7 +339,9 @@ EMSCRIPTEN_KEEPALIVE const char* zerlo_page_constants() {
                 step("readingKey", ProgramStep::readingKey) + "," +
                 step("readingNumbers", ProgramStep::readingNumbers) + "," +
                 step("readingText", ProgramStep::readingText) + "," +
-                step("stopped", ProgramStep::stopped) + "}}";
+                step("stopped", ProgramStep::stopped) + "},\"trueCurve\":[" +
+                std::to_string(trueCurveColour.red) + "," + std::to_string(trueCurveColour.green) +
+                "," + std::to_string(trueCurveColour.blue) + "]}";
         return text;
     }();
     return json.c_str();

@@ -13,6 +13,7 @@
 
 #include "frontends/common/front_end_options.h"
 #include "frontends/system/system.h"
+#include "machine/display/palette.h"
 #include "machine/platform.h"
 
 namespace zerlo {
@@ -30,6 +31,10 @@ std::string defaultPicturesFolder();
 struct PicturePoint {
     double x = 0, y = 0;
 };
+
+// The colour the true curve is drawn in over the picture: orange, which the 16-colour
+// palette has not.
+inline constexpr Rgb trueCurveColour{255, 150, 0};
 
 class FrontEnd : public Display, public KeyboardPort, public Host {
 public:
@@ -82,6 +87,11 @@ public:
     virtual bool showsTrueCurves() const { return false; }
     // The true curve of a pass that has ended, as points close together.
     virtual void addTrueCurve(std::vector<PicturePoint> /*curve*/) {}
+    // Whether the front-end shows the explanation of each pass beside the picture.
+    virtual bool showsExplanations() const { return false; }
+    // The explanation of a pass that has ended, as one JSON object (docs/explain.schema.json),
+    // after its true curve when it has one.
+    virtual void addExplanation(const std::string& /*json*/) {}
     std::size_t keysLeft() const { return typeAhead_.size(); }
 
 protected:

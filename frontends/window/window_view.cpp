@@ -164,8 +164,8 @@ void WindowView::present(const Surface& picture, std::span<const PicturePoint> o
     }
     if (!overPicture.empty()) {
         const std::vector<SDL_Point> points = windowPointsOf(overPicture, place);
-        const SDL_Color c = trueCurveColour;
-        sdl().SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const Rgb c = trueCurveColour;
+        sdl().SetRenderDrawColor(renderer_, c.red, c.green, c.blue, 255);
         sdl().RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
     }
     sdl().RenderPresent(renderer_);

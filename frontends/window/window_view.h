@@ -22,9 +22,6 @@ namespace zerlo {
 // picture at the centre of the rectangle its pixel (x, y) fills.
 std::vector<SDL_Point> windowPointsOf(std::span<const PicturePoint> points, Rect place);
 
-// The colour of the true curve: orange, which the 16-colour palette has not.
-inline constexpr SDL_Color trueCurveColour{255, 150, 0, 255};
-
 class WindowView {
 public:
     // Starts SDL's video and opens the window; nullptr, with `error` saying why, when no

@@ -29,7 +29,7 @@ function nativePasses() {
 
 // The page's files for a build: its program and what every build shares.
 function sizes(build) {
-  const names = ["index.html", "zerlo-page.js", "zerlo-calls.js", "zerlo-worker.js", "zerlo-sw.js",
+  const names = ["index.html", "zerlo-page.js", "zerlo-why.js", "zerlo-calls.js", "zerlo-worker.js", "zerlo-sw.js",
                  "manifest.webmanifest", "icon-192.png", `${build}.js`, `${build}.wasm`];
   const packed = names.map((name) => [name, gzipSync(readFileSync(join(webFolder, name)),
                                                      { level: 9 }).length]);

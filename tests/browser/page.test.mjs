@@ -174,6 +174,10 @@ test("Error 6 from 1e39 keeps the picture, explains the limit, and starts again 
   const why = await page.textContent("#ended-why");
   assert.match(why, /six numbers typed is beyond ±3\.4 × 10³⁸/);
   await page.waitForFunction((why) => document.getElementById("spoken").textContent.includes(why), why);
+  // The "Why?" panel names the number.
+  await page.waitForFunction(() => document.querySelectorAll(".why-pass").length === 2);
+  assert.match(await page.textContent(".why-pass[open]"),
+               /^Pass 2: stopped before the verdict.*a11: “1e39” is beyond a single's range/);
   // The keys up to the line that failed, again: the ellipse, at the coefficients' prompt.
   await page.click("#again-same");
   await waitsFor(page, "readingNumbers");
@@ -423,6 +427,136 @@ test("the Share link draws the same picture; a new #type= starts a new run; the 
   await expectSamePicture(shared, "hashchange", ` ${parabola}\n`);
   await shared.close();
   expectOwnRequestsOnly(opened);
+  await page.close();
+});
+
+// Two passes whose verdicts and exact kinds differ: a circle of radius 4, and the parabola
+// on paper that the stored singles make a hyperbola.
+const circle = "1,0,1,0,0,-16";
+const twoPasses = ` ${circle}\ns\n0.1,0.3,0.9,0,0,-1\n`;
+const whyPasses = (page) => page.$$eval(".why-pass", (passes) => passes.map((pass) => ({
+  summary: pass.querySelector("summary").textContent, text: pass.textContent, open: pass.open })));
+
+test("the Why? panel explains each pass beside the picture, and under it, closed, on a phone", async () => {
+  const opened = await openPage(`/#type=${encodeURIComponent(twoPasses)}`);
+  const { page } = opened;
+  await page.waitForFunction(() => document.querySelectorAll(".why-pass").length === 2);
+  const [first, second] = await whyPasses(page);
+  // (the program's words in quotation marks of the page's style, not in the text)
+  assert.match(first.summary, /^Pass 1: ellisse non degenere \(ellipse, not degenerate\) — exactly a circle$/);
+  assert.match(second.summary, /^Pass 2: iperbole non degenere \(hyperbola, not degenerate\) — exactly a hyperbola$/);
+  // The latest pass open, with what the typed decimals would have made.
+  assert.deepEqual([first.open, second.open], [false, true]);
+  assert.match(second.text, /over the typed decimals parabola degenere \(parabola, degenerate\)/);
+  assert.match(second.text, /would make it two parallel lines/);
+  assert.match(second.text, /a12: “0\.3”, stored as 0\.3, exactly 0\.300000011920928955078125 \(changed by storing\)/);
+  assert.match(first.text, /radius: 4/);
+  assert.match(await page.textContent("#why > summary"), /Pass 2: iperbole non degenere/);
+  const side = await page.evaluate(() => ({
+    open: document.getElementById("why").open,
+    stage: document.getElementById("stage").getBoundingClientRect().right,
+    why: document.getElementById("why").getBoundingClientRect().left,
+  }));
+  assert.ok(side.open && side.why >= side.stage, JSON.stringify(side));
+  // A new run (a new script in the address) starts with an empty panel.
+  await page.evaluate(() => { location.hash = "type="; });
+  await waitForText(page, "Premi un tasto");
+  await page.waitForFunction(() => document.querySelectorAll(".why-pass").length === 0);
+  assert.deepEqual(opened.errors, []);
+  await page.close();
+
+  const phone = await launchChromium({ width: 390, height: 844 },
+                                     { isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  try {
+    const small = await phone.context.newPage();
+    await small.goto(`${served.origin}/#type=${encodeURIComponent(twoPasses)}`);
+    await small.waitForFunction(() => document.querySelectorAll(".why-pass").length === 2);
+    const under = await small.evaluate(() => ({
+      open: document.getElementById("why").open,
+      stage: document.getElementById("stage").getBoundingClientRect().bottom,
+      why: document.getElementById("why").getBoundingClientRect().top,
+      overflow: document.documentElement.scrollWidth - innerWidth,
+    }));
+    assert.ok(!under.open && under.why >= under.stage && under.overflow === 0, JSON.stringify(under));
+    assert.match(await small.textContent("#why > summary"), /Pass 2: iperbole non degenere/);
+  } finally {
+    await phone.close();
+  }
+});
+
+test("Show the true curve draws the exact curve over the picture, never into the program's screenshots", async () => {
+  const opened = await openPage(`/#type=${encodeURIComponent(` ${circle}\n`)}`);
+  const { page } = opened;
+  await waitForScreen(page, answerPrompt);
+  await page.waitForFunction(() => document.querySelectorAll(".why-pass").length === 1);
+  const pictures = () => page.evaluate(() => ({
+    raw: window.zerloScreenshot("raw"), seen: window.zerloScreenshot("seen"),
+    canvas: document.getElementById("screen").toDataURL(),
+    overlay: !document.getElementById("true-curve").hidden,
+  }));
+  const without = await pictures();
+  assert.equal(without.overlay, false);
+  await page.check("#true-curve-shown");
+  await page.waitForFunction(() => !document.getElementById("true-curve").hidden);
+  const shown = await pictures();
+  assert.equal(shown.raw, without.raw);
+  assert.equal(shown.seen, without.seen);
+  assert.equal(shown.canvas, without.canvas);
+  await expectSamePicture(page, "true-curve-raw", ` ${circle}\n`);
+
+  // Points of x² + y² = 16 fall on the overlay's pixels, and its pixels lie on the circle:
+  // each within two device pixels of it, the picture's pixel (x, y) being the point
+  // (x − 300) / 20, (100 − y) / 10.
+  const fit = await page.evaluate(() => {
+    const canvas = document.getElementById("true-curve");
+    const { width, height } = canvas;
+    const alpha = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+    const at = (x, y) => alpha[(y * width + x) * 4 + 3];
+    const device = (t) => [((4 * Math.cos(t)) * 20 + 300 + 0.5) * width / 640,
+                           (100 - (4 * Math.sin(t)) * 10 + 0.5) * height / 200];
+    let onCurve = 0, missing = 0;
+    const near = new Set();
+    for (let i = 0; i < 20000; i++) {
+      const [x, y] = device((2 * Math.PI * i) / 20000);
+      if (i % 20 === 0) {
+        onCurve++;
+        if (at(Math.floor(x), Math.floor(y)) === 0) missing++;
+      }
+      for (let dy = -2; dy <= 2; dy++) {
+        for (let dx = -2; dx <= 2; dx++) near.add(Math.floor(x) + dx + (Math.floor(y) + dy) * width);
+      }
+    }
+    let lit = 0, stray = 0;
+    for (let i = 0; i < width * height; i++) {
+      if (alpha[i * 4 + 3] === 0) continue;
+      lit++;
+      if (!near.has(i)) stray++;
+    }
+    return { onCurve, missing, lit, stray };
+  });
+  assert.ok(fit.onCurve === 1000 && fit.missing === 0 && fit.lit > 1000 && fit.stray === 0,
+            JSON.stringify(fit));
+
+  // Saved with the true curve when asked: the seen picture, with the curve's orange on it
+  // (its edges blended with the picture).
+  const withCurve = decodePng(pngOfDataUrl(await page.evaluate(() => window.zerloScreenshot("true-curve"))));
+  const seen = decodePng(pngOfDataUrl(shown.seen));
+  assert.equal(`${withCurve.width}x${withCurve.height}`, `${seen.width}x${seen.height}`);
+  let orange = 0;
+  for (let i = 0; i < withCurve.rgb.length; i += 3) {
+    const [red, green, blue] = withCurve.rgb.subarray(i, i + 3);
+    if (red > 200 && green > 100 && green < 200 && blue < 60) orange++;
+  }
+  assert.ok(orange > 1000, `${orange} orange pixels`);
+
+  // Off again; and at a new run's help screen, with nothing drawn, there is none.
+  await page.uncheck("#true-curve-shown");
+  await page.waitForFunction(() => document.getElementById("true-curve").hidden);
+  await page.check("#true-curve-shown");
+  await page.evaluate(() => { location.hash = "type="; });
+  await waitForText(page, "Premi un tasto");
+  assert.equal(await page.evaluate(() => document.getElementById("true-curve").hidden), true);
+  assert.deepEqual(opened.errors, []);
   await page.close();
 });
 
@@ -728,7 +862,7 @@ const stormButtons = ["#softkeys [data-key=Esc]", "#softkeys [data-key=Backspace
                       "#softkeys [data-keys='KeyN Enter']", "#share", "#screenshot", "#again",
                       "[data-example='0.2,0,4,0,0,-1']", "[data-example='1,0,-1,0,0,-1']",
                       "#morekeys [data-key=F1]", "#square", "#undo", "#again-same",
-                      "#confirm-yes", "#confirm-no"];
+                      "#confirm-yes", "#confirm-no", "#true-curve-shown", "#why > summary"];
 
 // One random event into the page.
 async function stormEvent(page, cdp, random) {
@@ -803,6 +937,7 @@ async function expectStormSurvived(seed, events) {
   await waitForText(page, "parabola non degenere");
   await waitForScreen(page, answerPrompt);
   await expectSamePicture(page, `storm-${seed}`, both);
+  await page.waitForFunction(() => document.querySelectorAll(".why-pass").length === 2);
   assert.deepEqual(opened.errors, []);
   await page.close();
 }

@@ -21,6 +21,7 @@ var Module = {};
   const ended = $("ended"), endedText = $("ended-text"), endedWhy = $("ended-why");
   const pace = $("pace"), square = $("square");
   const loading = $("loading"), progress = $("progress"), spoken = $("spoken");
+  const overlay = $("true-curve"), trueCurveShown = $("true-curve-shown");
 
   // The page's files by name; a page in one file (scripts/web.sh single) gives their Blob
   // addresses in window.zerloFiles.
@@ -70,10 +71,18 @@ var Module = {};
       screen.width = width * fx;
       screen.height = height * fy;
     }
-    Object.assign(screen.style, {
-      left: ring + x / ratio + "px", top: ring + y / ratio + "px",
-      width: w / ratio + "px", height: h / ratio + "px",
-    });
+    // The true curve's canvas has the picture's place at the device's own pixels.
+    if (overlay.width !== w || overlay.height !== h) {
+      overlay.width = w;
+      overlay.height = h;
+      overlayDrawn = "";
+    }
+    for (const canvas of [screen, overlay]) {
+      Object.assign(canvas.style, {
+        left: ring + x / ratio + "px", top: ring + y / ratio + "px",
+        width: w / ratio + "px", height: h / ratio + "px",
+      });
+    }
     layoutDirty = false;
   }
 
@@ -81,9 +90,40 @@ var Module = {};
   // or on the text screen at the end the message it holds (a run-time error's), or else
   // the last graphics picture (after the normal end the program has gone back to the
   // cleared text screen).
+  const savesTextScreen = () => !shown.graphics && /\S/.test(shown.text);
   function savedPixels() {
     if (!shown) return null;
-    return shown.graphics || /\S/.test(shown.text) ? shown.shown : shown.screenshot;
+    return shown.graphics || savesTextScreen() ? shown.shown : shown.screenshot;
+  }
+
+  // The true curve of each pass that has ended (x, y pairs of picture pixels, from the
+  // worker), drawn over the picture on a canvas of its own, never into the program's; by
+  // the six stored numbers, which make the same curve each time.
+  const trueCurves = new Map();
+  let trueCurvesChanged = 0;  // counts the changes to trueCurves
+  // Into a context of width × height pixels over the whole 640 × 200 picture, in dots
+  // `dot` pixels across.
+  function drawTrueCurves(context, w, h, dot) {
+    context.fillStyle = `rgb(${constants.trueCurve.join(",")})`;
+    const across = w / width, down = h / height;
+    for (const points of trueCurves.values()) {
+      for (let i = 0; i < points.length; i += 2) {
+        context.fillRect((points[i] + 0.5) * across - dot / 2, (points[i + 1] + 0.5) * down - dot / 2,
+                         dot, dot);
+      }
+    }
+  }
+  // Over a graphics picture only: the help screen and the text screen have no curve.
+  let overlayDrawn = "";
+  function drawOverlay(graphicsShown) {
+    const on = trueCurveShown.checked && trueCurves.size > 0 && graphicsShown;
+    overlay.hidden = !on;
+    const drawn = on ? `${overlay.width}×${overlay.height}:${trueCurvesChanged}` : "";
+    if (drawn === overlayDrawn) return;
+    overlayDrawn = drawn;
+    const context = overlay.getContext("2d");
+    context.clearRect(0, 0, overlay.width, overlay.height);
+    if (on) drawTrueCurves(context, overlay.width, overlay.height, 1.5 * (window.devicePixelRatio || 1));
   }
 
   function drawFrame() {
@@ -99,6 +139,7 @@ var Module = {};
     const context = screen.getContext("2d");
     context.imageSmoothingEnabled = false;
     context.drawImage(picture.canvas, 0, 0, screen.width, screen.height);
+    drawOverlay(!!shown && (shown.graphics || pictureKept));
   }
 
   function requestFrame() {
@@ -242,6 +283,17 @@ var Module = {};
     },
     output(text) {
       output += text;
+    },
+    explanation({ json, curve }) {
+      const pass = JSON.parse(json);
+      zerloWhy.add(pass);
+      if (curve.length === 0) return;
+      const key = pass.coefficients.map((c) => c.stored.bits).join(",");
+      if (!trueCurves.has(key)) {
+        trueCurves.set(key, curve);
+        trueCurvesChanged++;
+        requestFrame();
+      }
     },
     started() {
       running = true;
@@ -500,11 +552,10 @@ var Module = {};
   // What a screen reader is told: after each pass the verdict, once, with its translation;
   // at the end or an error, what the page says of it. The canvas's label is the rows on
   // screen.
-  const words = { parabola: "parabola", ellisse: "ellipse", iperbole: "hyperbola" };
   function speakVerdict() {
     const found = /\b(parabola|ellisse|iperbole)( non)? degenere/.exec(screenText());
     if (!found) return;
-    speak([`${found[0]} — ${words[found[1]]}, ${found[2] ? "not " : ""}degenerate`]);
+    speak([`${found[0]} — ${zerloWhy.translateVerdict(found[0])}`]);
   }
   let describeTimer = 0;
   function describeScreen() {
@@ -527,10 +578,11 @@ var Module = {};
   }
 
   // The picture as --screenshot writes it: 640 × 200 in the standard palette; or, "seen",
-  // as --picture seen writes it, scaled by the program's own scaler.
+  // as --picture seen writes it, scaled by the program's own scaler; or that with the true
+  // curves over a graphics picture ("true-curve").
   function screenshotDataUrl(kind = $("picture").value) {
     const from = savedPixels();
-    if (kind === "seen" && from) {
+    if ((kind === "seen" || kind === "true-curve") && from) {
       if (pictureAt === 0) pictureAt = Module._malloc(width * height);
       Module.HEAPU8.set(from, pictureAt);
       const at = Module._zerlo_seen_picture(pictureAt, square.checked ? 1 : 0);
@@ -538,6 +590,9 @@ var Module = {};
       const shot = pictureCanvas(w, h);
       shot.data.data.set(Module.HEAPU8.subarray(at + 8, at + 8 + w * h * 4));
       shot.context.putImageData(shot.data, 0, 0);
+      if (kind === "true-curve" && !savesTextScreen()) {
+        drawTrueCurves(shot.context, w, h, Math.max(1.5, 1.5 * w / width));
+      }
       return shot.canvas.toDataURL("image/png");
     }
     const shot = pictureCanvas();
@@ -666,6 +721,16 @@ var Module = {};
     requestFrame();
     focusKeys();
   });
+  trueCurveShown.addEventListener("change", () => {
+    requestFrame();
+    focusKeys();
+  });
+  // The "Why?" panel, open beside the picture and closed at first where it goes under it
+  // (the layouts of index.html for a phone).
+  zerloWhy.attach({ passes: $("why-passes"), latest: $("why-latest") });
+  if (window.matchMedia("(max-aspect-ratio: 4/5), (max-width: 40rem), (max-height: 30rem)").matches) {
+    $("why").open = false;
+  }
   // A new pace, or a new script in the address, takes effect in a new run.
   let restartWith = null;  // the keys the new run replays at full speed
   function restart() {
@@ -748,6 +813,9 @@ var Module = {};
     pictureKept = false;
     program = { step: constants.steps.computing, position: 0, error: 0 };
     curves = 0;
+    trueCurves.clear();
+    trueCurvesChanged++;
+    zerloWhy.clear();
     replaying = fast;
     $("undo").disabled = true;
     output = "";

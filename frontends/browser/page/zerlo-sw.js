@@ -14,7 +14,7 @@ const cacheName = "zerlo-@ZERLO_FILES_VERSION@";
 // loaded are taken from the browser's cache when unchanged, and a copy older than this
 // service worker is never kept under its name.
 const files = [
-  "./", "index.html", "zerlo-calls.js", "zerlo-page.js", "zerlo-worker.js",
+  "./", "index.html", "zerlo-calls.js", "zerlo-why.js", "zerlo-page.js", "zerlo-worker.js",
   `${build}.js`, `${build}.wasm`, "manifest.webmanifest", "icon-192.png",
   "icon-512.png",
 ];

@@ -76,6 +76,11 @@ importScripts(zerloFile("zerlo-calls.js"));
     writeOutput(text) {
       postMessage({ output: text });
     },
+    // Of each pass that has ended: its analysis (JSON) and its true curve (x, y pairs of
+    // picture pixels), for the page's "Why?" panel and its true curve.
+    explanation(json, curve) {
+      postMessage({ explanation: { json, curve } }, [curve.buffer]);
+    },
     started() {
       runStarted = true;
       postMessage({ started: true });
