@@ -11,29 +11,10 @@
 #include <thread>
 
 #include "frontends/system/system.h"
+#include "frontends/system/utf16_windows.h"
 
 namespace zerlo {
 namespace {
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                        size);
-    return result;
-}
-
-std::string narrow(const wchar_t* text, std::size_t length) {
-    if (length == 0) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), result.data(), size, nullptr,
-                        nullptr);
-    return result;
-}
 
 using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
 
@@ -60,7 +41,7 @@ std::vector<std::string> systemEnvironment() {
     for (const wchar_t* entry = block; *entry != L'\0';) {
         const std::size_t length = std::wcslen(entry);
         // Entries starting with "=" are the system's own (the current folder of each drive).
-        if (entry[0] != L'=') entries.push_back(narrow(entry, length));
+        if (entry[0] != L'=') entries.push_back(narrowOf(entry, length));
         entry += length + 1;
     }
     FreeEnvironmentStringsW(block);
@@ -84,7 +65,7 @@ std::string picturesFolder() {
     wchar_t* folder = nullptr;
     std::string result;
     if (knownFolder(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
-        result = narrow(folder, std::wcslen(folder));
+        result = narrowOf(folder, std::wcslen(folder));
     release(folder);
     return result;
 }
@@ -97,13 +78,13 @@ void useBinaryStandardStreams() {
 
 void* loadSharedLibrary(std::initializer_list<const char*> files, std::string& error) {
     for (const char* file : files) {
-        if (HMODULE library = LoadLibraryW(wide(file).c_str())) return library;
+        if (HMODULE library = LoadLibraryW(wideOf(file).c_str())) return library;
         error = std::string(file) + ": error " + std::to_string(GetLastError());
     }
     return nullptr;
 }
 
-void* loadedSharedLibrary(const char* file) { return GetModuleHandleW(wide(file).c_str()); }
+void* loadedSharedLibrary(const char* file) { return GetModuleHandleW(wideOf(file).c_str()); }
 
 void* sharedLibrarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));

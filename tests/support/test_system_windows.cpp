@@ -7,20 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontends/system/utf16_windows.h"
 #include "support/test_system.h"
 
 namespace zerlo::testing {
 namespace {
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                        size);
-    return result;
-}
 
 // One argument as the C library's start-up splits a command line: quoted when it holds
 // a blank or a quote, with the backslashes before a quote (or the closing one) doubled.
@@ -74,16 +65,16 @@ ChildProcessEnd runChildProcess(const std::vector<std::string>& arguments,
     std::wstring commandLine;
     for (const std::string& argument : arguments) {
         if (!commandLine.empty()) commandLine += L' ';
-        commandLine += quotedArgument(wide(argument));
+        commandLine += quotedArgument(wideOf(argument));
     }
     std::wstring block;
-    for (const std::string& entry : environment) block += wide(entry) + L'\0';
+    for (const std::string& entry : environment) block += wideOf(entry) + L'\0';
     block += L'\0';
     if (environment.empty()) block += L'\0';
 
     const HANDLE input = inheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE output = inheritableFile(wide(outPath), GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE errors = inheritableFile(wide(errPath), GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE output = inheritableFile(wideOf(outPath), GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE errors = inheritableFile(wideOf(errPath), GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
