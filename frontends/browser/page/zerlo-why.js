@@ -28,8 +28,10 @@ self.zerloWhy = (function () {
     }
     return terms.join("") + " = 0";
   }
-  // An exact number of the analysis: every digit, or the nearest 17.
-  const exact = (value) => (value.exact ? "" : "≈ ") + value.value.replace(/^-/, "−");
+  // Numbers of the analysis with a minus sign; an exact number with every digit, or the
+  // nearest 17.
+  const minus = (text) => text.replace(/^-/, "−");
+  const exact = (value) => (value.exact ? "" : "≈ ") + minus(value.value);
 
   function element(tag, text, className) {
     const made = document.createElement(tag);
@@ -68,7 +70,7 @@ self.zerloWhy = (function () {
       return item(code(c.name), `: ${typed} is beyond a single's range (±3.4 × 10³⁸): ` +
                   "the program stops with error 6");
     }
-    const parts = [code(c.name), `: ${typed}, stored as `, code(c.stored.shortest)];
+    const parts = [code(c.name), `: ${typed}, stored as `, code(minus(c.stored.shortest))];
     if (c.store_changed || c.read_changed) {
       parts.push(", exactly ", code(exact(c.stored.exact)));
       parts.push(c.store_changed ? " (changed by storing)" : "");
@@ -80,7 +82,7 @@ self.zerloWhy = (function () {
 
   function determinant(name, d) {
     const parts = [code(name), ": "];
-    if (d.program) parts.push("the program's ", code(d.program.shortest), "; ");
+    if (d.program) parts.push("the program's ", code(minus(d.program.shortest)), "; ");
     parts.push("exactly over the stored singles ", code(exact(d.exact_over_stored)));
     if (d.exact_over_typed) parts.push("; over the typed decimals ", code(exact(d.exact_over_typed)));
     return item(...parts);
