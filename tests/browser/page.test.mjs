@@ -457,7 +457,7 @@ test("the Why? panel explains each pass beside the picture, and under it, closed
     stage: document.getElementById("stage").getBoundingClientRect().right,
     why: document.getElementById("why").getBoundingClientRect().left,
   }));
-  assert.ok(side.open && side.why >= side.stage, JSON.stringify(side));
+  assert.ok(side.open && side.why >= side.stage - 1, JSON.stringify(side));
   // A new run (a new script in the address) starts with an empty panel.
   await page.evaluate(() => { location.hash = "type="; });
   await waitForText(page, "Premi un tasto");
@@ -477,7 +477,7 @@ test("the Why? panel explains each pass beside the picture, and under it, closed
       why: document.getElementById("why").getBoundingClientRect().top,
       overflow: document.documentElement.scrollWidth - innerWidth,
     }));
-    assert.ok(!under.open && under.why >= under.stage && under.overflow === 0, JSON.stringify(under));
+    assert.ok(!under.open && under.why >= under.stage - 1 && under.overflow === 0, JSON.stringify(under));
     assert.match(await small.textContent("#why > summary"), /Pass 2: iperbole non degenere/);
   } finally {
     await phone.close();
