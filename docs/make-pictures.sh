@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the program itself: the ellipse traced as a fast 386
 # drew it, as an animated GIF, and the help screen's three examples, each as the display
-# shows it (--picture seen).
+# shows it (--picture seen). The page's picture, docs/browser-page.png, is
+# tests/browser/page_picture.mjs's.
 # Usage: docs/make-pictures.sh [path to zerlo]
 set -euo pipefail
 docs="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
