@@ -14,7 +14,7 @@ self.zerloWhy = (function () {
   }
 
   // Numbers of the geometry (double precision) to 7 significant digits.
-  const number = (x) => String(Number(x.toPrecision(7))).replace("-", "−");
+  const number = (x) => String(Number(x.toPrecision(7))).replaceAll("-", "−");
   const point = ([x, y]) => `(${number(x)}, ${number(y)})`;
   // a·x + b·y + c = 0
   function line([a, b, c]) {
@@ -30,7 +30,7 @@ self.zerloWhy = (function () {
   }
   // Numbers of the analysis with a minus sign; an exact number with every digit, or the
   // nearest 17.
-  const minus = (text) => text.replace(/^-/, "−");
+  const minus = (text) => text.replaceAll("-", "−");
   const exact = (value) => (value.exact ? "" : "≈ ") + minus(value.value);
 
   function element(tag, text, className) {
