@@ -42,15 +42,8 @@ fail() {
   exit 1
 }
 
-# poll COMMAND...: runs the command every 50 ms until it succeeds, up to one deadline far
-# above the slowest machine (sanitizers, two busy cores): a guard against a hang.
-poll() {
-  local deadline=$((SECONDS + 240))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
+# shellcheck source=poll.sh
+source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
 
 # The server picks a free display and writes its number. Without -noreset it would reset
 # its key map whenever its last client leaves.

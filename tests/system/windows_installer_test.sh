@@ -16,6 +16,8 @@ setup="$1" native="$(realpath "$2")" loader="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=windows_clean_system.sh
 source "$here/windows_clean_system.sh"
+# shellcheck source=poll.sh
+source "$here/poll.sh"
 # Every wine start goes through the suite's emulator, which starts a program again when
 # wine's loader ended without starting it.
 wine=("$here/../../cmake/cross/wine_emulator.sh" "$loader")
@@ -45,14 +47,6 @@ wait_for_wine() {
     sleep 0.2
   done
   wait "$waiter" || true
-}
-# poll COMMAND...: until it succeeds, up to one deadline far above the slowest machine.
-poll() {
-  local deadline=$((SECONDS + 300))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
 }
 
 # The prefix's user folders are linked to the home's folders that exist: a home of the
