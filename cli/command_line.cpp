@@ -133,8 +133,7 @@ int runAndWrite(FrontEnd& frontEnd, const Options& options) {
     }
 
     // The plain run where no one wants the passes explained.
-    const bool explained =
-        explanation != nullptr || frontEnd.showsTrueCurves() || frontEnd.showsExplanations();
+    const bool explained = explanation != nullptr || frontEnd.showsPasses();
     const int exitCode =
         explained ? runExplained(*platform, frontEnd, explanation.get()) : runProgram(*platform);
     progress.reset();

@@ -15,18 +15,17 @@ int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* 
         if (explanation != nullptr)
             explanation->write(explanation->json() ? explain::explainJson(analysis)
                                                    : explain::explainText(analysis));
-        // The curve first: a front-end that shows both has the pass whole with its analysis.
-        if (frontEnd.showsTrueCurves() && analysis.finite) {
-            std::vector<PicturePoint> curve;
+        if (!frontEnd.showsPasses()) return;
+        std::vector<PicturePoint> curve;
+        if (analysis.finite) {
             for (const explain::CurveSample& sample :
                  explain::curveSamples(explain::coefficientDoubles(pass.coefficients),
                                        analysis.kind, analysis.geometry)) {
                 const explain::Point pixel = explain::pixelOf(sample.at);
                 curve.push_back(PicturePoint{pixel.x, pixel.y});
             }
-            frontEnd.addTrueCurve(std::move(curve));
         }
-        if (frontEnd.showsExplanations()) frontEnd.addExplanation(explain::explainJson(analysis));
+        frontEnd.passExplained(explain::explainJson(analysis), std::move(curve));
     });
 }
 

@@ -14,8 +14,8 @@ namespace zerlo {
 class ExplanationFile;
 
 // Runs the program on the platform of the front-end, and after each pass writes its
-// analysis to `explanation` (when given) and hands the front-end its true curve and its
-// analysis as JSON (when it shows them).
+// analysis to `explanation` (when given) and hands the front-end its analysis as JSON and
+// its true curve (when it shows passes).
 int runExplained(const Platform& platform, FrontEnd& frontEnd, ExplanationFile* explanation);
 
 class ExplanationFile {

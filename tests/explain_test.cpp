@@ -276,8 +276,10 @@ TEST(Explain, TheTrueCurvesSamplesLieOnItInsideTheFrame) {
 class CurveTaker : public HeadlessFrontEnd {
 public:
     using HeadlessFrontEnd::HeadlessFrontEnd;
-    bool showsTrueCurves() const override { return true; }
-    void addTrueCurve(std::vector<PicturePoint> curve) override { curves.push_back(curve); }
+    bool showsPasses() const override { return true; }
+    void passExplained(const std::string&, std::vector<PicturePoint> curve) override {
+        curves.push_back(curve);
+    }
     std::vector<std::vector<PicturePoint>> curves;
 };
 

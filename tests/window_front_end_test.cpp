@@ -182,7 +182,7 @@ TEST_F(WindowFrontEndTest, TheTrueCurveGoesOverThePictureAndNeverIntoIt) {
     const char* script = " 0.2,0,4,0,0,-1\ns\n0,1,0,0,0,0\nn\n";
     const auto platform = open(testing::keysOf(script));
     ASSERT_NE(platform, nullptr);
-    EXPECT_TRUE(platform->showsTrueCurves());
+    EXPECT_TRUE(platform->showsPasses());
     SDL_Event chord{};
     chord.type = SDL_KEYDOWN;
     chord.key.keysym = SDL_Keysym{SDL_SCANCODE_T, 't', KMOD_LCTRL | KMOD_LALT, 0};

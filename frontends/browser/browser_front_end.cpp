@@ -164,17 +164,13 @@ public:
                   passes_);
     }
 
-    // The curve is sent with the analysis that follows it.
-    bool showsTrueCurves() const override { return inPage() != 0; }
-    void addTrueCurve(std::vector<PicturePoint> curve) override {
-        curve_.clear();
-        for (const PicturePoint& point : curve) curve_.insert(curve_.end(), {point.x, point.y});
-    }
-    bool showsExplanations() const override { return inPage() != 0; }
-    void addExplanation(const std::string& json) override {
-        pageExplanation(json.data(), static_cast<int>(json.size()), curve_.data(),
-                        static_cast<int>(curve_.size() / 2));
-        curve_.clear();
+    bool showsPasses() const override { return inPage() != 0; }
+    void passExplained(const std::string& json, std::vector<PicturePoint> trueCurve) override {
+        std::vector<double> points;
+        points.reserve(2 * trueCurve.size());
+        for (const PicturePoint& point : trueCurve) points.insert(points.end(), {point.x, point.y});
+        pageExplanation(json.data(), static_cast<int>(json.size()), points.data(),
+                        static_cast<int>(trueCurve.size()));
     }
 
     void stop() { requestStop(); }
@@ -210,7 +206,6 @@ private:
     static inline BrowserFrontEnd* current_ = nullptr;
 
     BrowserKeyboard keyboard_{typeAhead_};
-    std::vector<double> curve_;  // the true curve of the pass whose analysis comes next
     Surface textPicture_;
     bool changed_ = true;
     ClockCheck<1024> clockCheck_;

@@ -82,16 +82,14 @@ public:
     // Whether the display is the terminal on standard output, where nothing else may be
     // written while the run lasts.
     virtual bool drawsOnStandardOutput() const { return false; }
-    // Whether the front-end can show the true curve of each pass over the picture (never
-    // in it: the program's picture, its screenshots and recordings stay as they are).
-    virtual bool showsTrueCurves() const { return false; }
-    // The true curve of a pass that has ended, as points close together.
-    virtual void addTrueCurve(std::vector<PicturePoint> /*curve*/) {}
-    // Whether the front-end shows the explanation of each pass beside the picture.
-    virtual bool showsExplanations() const { return false; }
-    // The explanation of a pass that has ended, as one JSON object (docs/explain.schema.json),
-    // after its true curve when it has one.
-    virtual void addExplanation(const std::string& /*json*/) {}
+    // Whether the front-end shows each pass that has ended: its true curve over the picture
+    // (never in it: the program's picture, its screenshots and recordings stay as they
+    // are), and its explanation beside it.
+    virtual bool showsPasses() const { return false; }
+    // A pass that has ended: its explanation as one JSON object (docs/explain.schema.json)
+    // and its true curve as points close together (none when it has no curve to draw).
+    virtual void passExplained(const std::string& /*json*/,
+                               std::vector<PicturePoint> /*trueCurve*/) {}
     std::size_t keysLeft() const { return typeAhead_.size(); }
 
 protected:

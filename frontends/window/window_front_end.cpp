@@ -67,8 +67,8 @@ public:
 
     void textChanged() override { changed_ = true; }
 
-    bool showsTrueCurves() const override { return true; }
-    void addTrueCurve(std::vector<PicturePoint> curve) override {
+    bool showsPasses() const override { return true; }
+    void passExplained(const std::string& /*json*/, std::vector<PicturePoint> curve) override {
         trueCurves_.insert(trueCurves_.end(), curve.begin(), curve.end());
         if (trueCurveShown_) changed_ = true;
     }
